@@ -1,0 +1,85 @@
+#pragma once
+// Persistent key-value settings: 32-bit integers and strings under text keys, kept in a SQLite
+// database. Reads are served from an in-memory copy loaded at open; writes change that copy and
+// are written to the database in one transaction at flush(). A store that was never opened is a
+// plain in-memory store (flush() then has nothing to write).
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+struct StoreEntry {
+    std::string key;
+    bool isInt = false;
+    int intValue = 0;
+    std::string stringValue;
+};
+
+class SettingsStore {
+  public:
+    static constexpr const char* kFileName = "settings.db";
+
+    SettingsStore() = default;
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Creates `dir` if needed and loads `<dir>/settings.db`, replacing whatever the store held.
+    // A file that is not a usable settings database is moved aside (never overwritten), logged,
+    // and replaced by an empty one. Returns false only when no database could be opened at all
+    // (the store then keeps working in memory and flush() reports failure).
+    bool open(const std::string& dir);
+    // Flushes pending writes, then detaches from the database and empties the store.
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    bool hasKey(std::string_view key) const;
+    int getInt(std::string_view key, int def = 0) const;
+    std::string getString(std::string_view key, const std::string& def = "") const;
+    // A key holds one type at a time: setting the other type replaces the value.
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+    void deleteAll();
+    // Writes every change since the last flush in one transaction. On failure the changes stay
+    // pending (a later flush retries them) and false is returned.
+    bool flush();
+    bool hasPendingChanges() const { return cleared_ || !dirty_.empty(); }
+
+    std::vector<StoreEntry> entries() const;  // sorted by key
+    std::optional<StoreEntry> entry(std::string_view key) const;
+    std::size_t size() const { return values_.size(); }
+
+  private:
+    struct Value {
+        bool isInt = false;
+        int intValue = 0;
+        std::string stringValue;
+    };
+
+    enum class OpenResult { Ok, Damaged, Failed };
+    OpenResult tryOpen(std::string& reason);
+    bool moveAside(const std::string& reason);
+    void closeDb();
+    void markDirty(std::string_view key);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    std::string path_;
+    bool openFailed_ = false;
+    std::map<std::string, Value, std::less<>> values_;
+    // Keys changed since the last flush; a key that is no longer in values_ was deleted.
+    std::set<std::string, std::less<>> dirty_;
+    bool cleared_ = false;  // deleteAll() since the last flush
+};
+
+}  // namespace eng
