@@ -131,21 +131,41 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
         }
     }
 
+    // Look at the schema before changing anything, so a file that is not one of our stores
+    // is moved aside exactly as it was found.
+    bool haveTable = false;
+    {
+        sqlite3_stmt* q = nullptr;
+        rc = sqlite3_prepare_v2(
+            db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1, &q,
+            nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        rc = sqlite3_step(q);
+        haveTable = rc == SQLITE_ROW;
+        sqlite3_finalize(q);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    }
+    constexpr const char* kSelect = "SELECT key, is_int, int_value, text_value FROM settings";
+    sqlite3_stmt* select = nullptr;
+    if (haveTable) {
+        rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = "not a settings database: " + errorText(db_, rc);
+            closeDb();
+            return (rc & 0xff) == SQLITE_ERROR || isDamage(rc) ? OpenResult::Damaged
+                                                                 : OpenResult::Failed;
+        }
+    }
+
     // WAL keeps a commit to one sequential append; where it is unavailable (some virtual file
     // systems) SQLite stays in rollback-journal mode, which is just as safe.
-    if ((rc = exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
-    if ((rc = exec(db_, kSchema)) != SQLITE_OK) return fail(rc);
-
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, is_int, int_value, text_value FROM settings", -1,
-                            &select, nullptr);
+    rc = exec(db_, "PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK) rc = exec(db_, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK && !haveTable) rc = exec(db_, kSchema);
+    if (rc == SQLITE_OK && !select) rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
     if (rc != SQLITE_OK) {
-        // A table of that name with other columns: this file is not one of our stores.
-        reason = "not a settings database: " + errorText(db_, rc);
-        closeDb();
-        return (rc & 0xff) == SQLITE_ERROR || isDamage(rc) ? OpenResult::Damaged
-                                                           : OpenResult::Failed;
+        sqlite3_finalize(select);
+        return fail(rc);
     }
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
