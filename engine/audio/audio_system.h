@@ -1,0 +1,44 @@
+#pragma once
+// The process-wide audio state: one mixer, the clip library, the output device and an optional
+// WAV capture of the mix. Everything here is used from the main thread only.
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/wav.h"
+
+namespace eng {
+
+enum class AudioDeviceKind { Null, Sdl };
+
+class Audio {
+  public:
+    static Mixer& mixer();
+    static ClipLibrary& clips();
+
+    // Opens the output, replacing any open one. The SDL device falls back to the null device,
+    // with a warning in the log, when no audio device can be opened. Returns the kind opened.
+    static AudioDeviceKind open(AudioDeviceKind kind);
+    // The open device; the null device is opened on first use when none was asked for.
+    static AudioDevice& device();
+    static bool isOpen();
+
+    // Captures every mixed frame from now on to a 16-bit stereo WAV file (`--audio-out`).
+    // False, with the reason in the log and in `error`, when the file cannot be created.
+    static bool captureTo(const std::string& path, std::string* error = nullptr);
+    // Completes the capture file; false when it could not be completed.
+    static bool stopCapture();
+    static bool isCapturing();
+
+    // Advances the output by one frame of `dt` unscaled seconds (called by the frame loop).
+    static void update(double dt);
+
+    // Closes the device and completes the capture. Clips and sources stay.
+    static void shutdown();
+    // Shuts down and forgets every source, clip and setting (tests).
+    static void reset(MixerSettings settings = {});
+};
+
+}  // namespace eng
