@@ -153,7 +153,7 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
             reason = "not a settings database: " + errorText(db_, rc);
             closeDb();
             return (rc & 0xff) == SQLITE_ERROR || isDamage(rc) ? OpenResult::Damaged
-                                                                 : OpenResult::Failed;
+                                                               : OpenResult::Failed;
         }
     }
 
