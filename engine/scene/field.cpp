@@ -1,0 +1,117 @@
+#include "engine/scene/field.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace eng {
+
+void LoadContext::fail(const std::string& message) const {
+    std::string text = file.empty() ? std::string("<no file>") : file;
+    if (!objectPath.empty()) text += ": object '" + objectPath + "'";
+    if (!field.empty()) text += ", field '" + field + "'";
+    text += ": " + message;
+    throw SceneError(text);
+}
+
+std::string describeJson(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "the number " + j.dump();
+        case Json::value_t::string: return "the text " + j.dump();
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "an unexpected value";
+    }
+}
+
+void readNumbers(const Json& j, float* out, int n, const char* const* names, LoadContext& c) {
+    if (j.is_array()) {
+        if (int(j.size()) != n) c.fail("expected " + std::to_string(n) + " numbers, got " + std::to_string(j.size()));
+        for (int i = 0; i < n; ++i) {
+            if (!j[i].is_number()) c.fail("expected numbers, got " + describeJson(j[i]));
+            out[i] = j[i].get<float>();
+        }
+        return;
+    }
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            int k = -1;
+            for (int i = 0; i < n; ++i)
+                if (it.key() == names[i]) k = i;
+            if (k < 0) c.fail("unknown component '" + it.key() + "'");
+            if (!it->is_number()) c.fail("expected a number for '" + it.key() + "'");
+            out[k] = it->get<float>();
+        }
+        return;
+    }
+    c.fail("expected a list of " + std::to_string(n) + " numbers, got " + describeJson(j));
+}
+
+void FieldCodec<Color>::read(const Json& j, Color& v, LoadContext& c) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r, g, b, a = 255;
+        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+                  (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        if (!ok) c.fail("expected a colour like \"#ff8800\", got " + describeJson(j));
+        v = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+        return;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float x[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) c.fail("expected colour numbers 0..1");
+            x[i] = j[i].get<float>();
+        }
+        v = {x[0], x[1], x[2], x[3]};
+        return;
+    }
+    c.fail("expected a colour [r, g, b, a] or \"#rrggbb\", got " + describeJson(j));
+}
+
+void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j, LoadContext& ctx,
+                const std::vector<std::string>& reservedKeys) {
+    std::string base = ctx.field;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
+        const FieldInfo* f = nullptr;
+        for (auto* x : fields)
+            if (x->name == key) f = x;
+        ctx.field = base.empty() ? key : base + "." + key;
+        if (!f) ctx.fail("unknown field");
+        f->read(owner, *it, ctx);
+    }
+    ctx.field = base;
+}
+
+Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields) {
+    Json o = Json::object();
+    for (auto* f : fields) o[f->name] = f->write(owner);
+    return o;
+}
+
+void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields, const CopyContext& ctx) {
+    for (auto* f : fields) f->copy(dst, src, ctx);
+}
+
+std::vector<const FieldInfo*> TypeInfo::allFields() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+    std::vector<const FieldInfo*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (auto& f : (*it)->fields) out.push_back(f.get());
+    return out;
+}
+
+const FieldInfo* TypeInfo::findField(std::string_view name) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f->name == name) return f.get();
+    return nullptr;
+}
+
+}  // namespace eng

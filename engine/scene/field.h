@@ -1,0 +1,144 @@
+#pragma once
+// Scene-set fields. Each component type declares its fields once, in a static reflect():
+//
+//   static void reflect(eng::Reflector<bikeController>& r) {
+//       r.field("MaxSpeed", &bikeController::MaxSpeed);
+//       r.op("OnGameStart", &bikeController::OnGameStart);
+//   }
+//
+// That one declaration drives loading from scene and template files, copying, the state dump,
+// and reflection at run time (get and set by name). A field's default is its initial value in
+// the class. Value types are handled by FieldCodec<T>; specialise it for new types.
+#include <functional>
+#include <type_traits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/type_info.h"
+#include "engine/core/value.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+class Object;
+
+// A fault in a scene or template file; the message names the file, object path and field.
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a field reader needs while a file loads.
+struct LoadContext {
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    // Resolves a path of object names within the file being loaded ("Canvas/Panel/Play").
+    std::function<Object*(const std::string&)> findPath;
+    // Loads (once) and returns the root of a template by name ("bikes/Bike0").
+    std::function<Object*(const std::string&)> findTemplate;
+    // Work that must wait until every object of the file exists (references).
+    std::vector<std::function<void()>> fixups;
+
+    [[noreturn]] void fail(const std::string& message) const;
+};
+
+// Maps originals to copies while an object tree is copied.
+struct CopyContext {
+    std::unordered_map<const void*, void*> map;
+    template <class T>
+    T* remap(T* original) const {
+        auto it = map.find(original);
+        return it == map.end() ? original : static_cast<T*>(it->second);
+    }
+};
+
+enum class FieldKind { Bool, Int, Float, String, Vector, Color, Enum, Reference, List, Record, Callbacks, Other };
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    FieldKind kind = FieldKind::Other;
+    std::function<void(void* owner, const Json&, LoadContext&)> read;
+    std::function<Json(const void* owner)> write;
+    std::function<void(void* dst, const void* src, const CopyContext&)> copy;
+    // Scalar access for tools (tuning sliders, the command line); empty for other kinds.
+    std::function<Value(const void* owner)> get;
+    std::function<bool(void* owner, const Value&)> set;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;  // specialisations: bool, int, float, std::string, Vec2, Vec3, Color, Quat,
+                    // enums, std::vector<T>, Ref<T>, records with reflect(), CallbackList
+
+// Reflection helpers for records (plain structs with a static reflect(RecordReflector<T>&)).
+template <class T>
+class RecordReflector {
+public:
+    explicit RecordReflector(std::vector<std::shared_ptr<const FieldInfo>>& out) : out_(out) {}
+    template <class M>
+    RecordReflector& field(const char* name, M T::*member);
+
+private:
+    std::vector<std::shared_ptr<const FieldInfo>>& out_;
+};
+
+// Component fields receive their owner as a Component* turned into void*; records as T*.
+template <class T>
+T* ownerCast(void* p) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(p));
+    else return static_cast<T*>(p);
+}
+template <class T>
+const T* ownerCast(const void* p) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(static_cast<const Component*>(p));
+    else return static_cast<const T*>(p);
+}
+
+template <class T, class M>
+std::shared_ptr<FieldInfo> makeField(const char* name, M T::*member) {
+    auto f = std::make_shared<FieldInfo>();
+    f->name = name;
+    f->typeName = FieldCodec<M>::typeName();
+    f->kind = FieldCodec<M>::kind;
+    f->read = [member](void* owner, const Json& j, LoadContext& ctx) {
+        FieldCodec<M>::read(j, ownerCast<T>(owner)->*member, ctx);
+    };
+    f->write = [member](const void* owner) { return FieldCodec<M>::write(ownerCast<T>(owner)->*member); };
+    f->copy = [member](void* dst, const void* src, const CopyContext& ctx) {
+        FieldCodec<M>::copy(ownerCast<T>(dst)->*member, ownerCast<T>(src)->*member, ctx);
+    };
+    if constexpr (requires(const M& m, M& w, const Value& v) {
+                      { FieldCodec<M>::toValue(m) } -> std::convertible_to<Value>;
+                      { FieldCodec<M>::fromValue(w, v) } -> std::convertible_to<bool>;
+                  }) {
+        f->get = [member](const void* owner) { return FieldCodec<M>::toValue(ownerCast<T>(owner)->*member); };
+        f->set = [member](void* owner, const Value& v) {
+            return FieldCodec<M>::fromValue(ownerCast<T>(owner)->*member, v);
+        };
+    }
+    return f;
+}
+
+template <class T>
+template <class M>
+RecordReflector<T>& RecordReflector<T>::field(const char* name, M T::*member) {
+    out_.push_back(makeField<T, M>(name, member));
+    return *this;
+}
+
+// Reads every field of a record or component from a JSON object; unknown keys are errors.
+void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j, LoadContext& ctx,
+                const std::vector<std::string>& reservedKeys = {});
+Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields);
+void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields, const CopyContext& ctx);
+
+}  // namespace eng
+
+#include "engine/scene/field_codecs.h"

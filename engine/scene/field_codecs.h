@@ -1,0 +1,285 @@
+#pragma once
+// Value codecs for scene fields. Included by field.h.
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
+namespace eng {
+
+std::string describeJson(const Json& j);  // "a number", "text", ... for messages
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+    static std::string typeName() { return "bool"; }
+    static void read(const Json& j, bool& v, LoadContext& c) {
+        if (!j.is_boolean()) c.fail("expected true or false, got " + describeJson(j));
+        v = j.get<bool>();
+    }
+    static Json write(const bool& v) { return v; }
+    static void copy(bool& d, const bool& s, const CopyContext&) { d = s; }
+    static Value toValue(const bool& v) { return v; }
+    static bool fromValue(bool& v, const Value& x) {
+        if (auto* b = std::get_if<bool>(&x)) { v = *b; return true; }
+        if (auto* i = std::get_if<int>(&x)) { v = *i != 0; return true; }
+        if (auto* f = std::get_if<float>(&x)) { v = *f != 0.f; return true; }
+        return false;
+    }
+};
+
+template <>
+struct FieldCodec<int> {
+    static constexpr FieldKind kind = FieldKind::Int;
+    static std::string typeName() { return "int"; }
+    static void read(const Json& j, int& v, LoadContext& c) {
+        if (j.is_number_integer()) {
+            auto x = j.get<long long>();
+            if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+                c.fail("integer out of range");
+            v = int(x);
+            return;
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (std::floor(d) == d && std::fabs(d) < 2147483647.0) { v = int(d); return; }
+        }
+        c.fail("expected a whole number, got " + describeJson(j));
+    }
+    static Json write(const int& v) { return v; }
+    static void copy(int& d, const int& s, const CopyContext&) { d = s; }
+    static Value toValue(const int& v) { return v; }
+    static bool fromValue(int& v, const Value& x) {
+        if (auto* i = std::get_if<int>(&x)) { v = *i; return true; }
+        if (auto* f = std::get_if<float>(&x)) { v = int(std::lround(*f)); return true; }
+        if (auto* b = std::get_if<bool>(&x)) { v = *b; return true; }
+        return false;
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static std::string typeName() { return "float"; }
+    static void read(const Json& j, float& v, LoadContext& c) {
+        if (!j.is_number()) c.fail("expected a number, got " + describeJson(j));
+        v = j.get<float>();
+    }
+    static Json write(const float& v) { return v; }
+    static void copy(float& d, const float& s, const CopyContext&) { d = s; }
+    static Value toValue(const float& v) { return v; }
+    static bool fromValue(float& v, const Value& x) {
+        if (auto* f = std::get_if<float>(&x)) { v = *f; return true; }
+        if (auto* i = std::get_if<int>(&x)) { v = float(*i); return true; }
+        return false;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static std::string typeName() { return "text"; }
+    static void read(const Json& j, std::string& v, LoadContext& c) {
+        if (!j.is_string()) c.fail("expected text, got " + describeJson(j));
+        v = j.get<std::string>();
+    }
+    static Json write(const std::string& v) { return v; }
+    static void copy(std::string& d, const std::string& s, const CopyContext&) { d = s; }
+    static Value toValue(const std::string& v) { return v; }
+    static bool fromValue(std::string& v, const Value& x) {
+        if (auto* s = std::get_if<std::string>(&x)) { v = *s; return true; }
+        return false;
+    }
+};
+
+// Reads n numbers from [a, b, ...] or {"x":a, "y":b, ...}.
+void readNumbers(const Json& j, float* out, int n, const char* const* names, LoadContext& c);
+
+template <>
+struct FieldCodec<Vec2> {
+    static constexpr FieldKind kind = FieldKind::Vector;
+    static std::string typeName() { return "Vec2"; }
+    static void read(const Json& j, Vec2& v, LoadContext& c) {
+        static const char* const n[] = {"x", "y"};
+        readNumbers(j, &v.x, 2, n, c);
+    }
+    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static void copy(Vec2& d, const Vec2& s, const CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static constexpr FieldKind kind = FieldKind::Vector;
+    static std::string typeName() { return "Vec3"; }
+    static void read(const Json& j, Vec3& v, LoadContext& c) {
+        static const char* const n[] = {"x", "y", "z"};
+        readNumbers(j, &v.x, 3, n, c);
+    }
+    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static void copy(Vec3& d, const Vec3& s, const CopyContext&) { d = s; }
+};
+
+// Quaternions are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quat> {
+    static constexpr FieldKind kind = FieldKind::Vector;
+    static std::string typeName() { return "rotation"; }
+    static void read(const Json& j, Quat& v, LoadContext& c) {
+        Vec3 e;
+        FieldCodec<Vec3>::read(j, e, c);
+        v = Quat::euler(e);
+    }
+    static Json write(const Quat& v) { return FieldCodec<Vec3>::write(v.eulerAngles()); }
+    static void copy(Quat& d, const Quat& s, const CopyContext&) { d = s; }
+};
+
+// Colours: [r, g, b(, a)] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+    static constexpr FieldKind kind = FieldKind::Color;
+    static std::string typeName() { return "colour"; }
+    static void read(const Json& j, Color& v, LoadContext& c);
+    static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static void copy(Color& d, const Color& s, const CopyContext&) { d = s; }
+};
+
+// Enumerations are stored as their numbers (scenes store the numbers the game defines).
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr FieldKind kind = FieldKind::Enum;
+    static std::string typeName() { return "enumeration"; }
+    static void read(const Json& j, E& v, LoadContext& c) {
+        int x = 0;
+        FieldCodec<int>::read(j, x, c);
+        v = static_cast<E>(x);
+    }
+    static Json write(const E& v) { return static_cast<int>(v); }
+    static void copy(E& d, const E& s, const CopyContext&) { d = s; }
+    static Value toValue(const E& v) { return static_cast<int>(v); }
+    static bool fromValue(E& v, const Value& x) {
+        if (auto* i = std::get_if<int>(&x)) { v = static_cast<E>(*i); return true; }
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr FieldKind kind = FieldKind::List;
+    static std::string typeName() { return "list of " + FieldCodec<T>::typeName(); }
+    static void read(const Json& j, std::vector<T>& v, LoadContext& c) {
+        if (!j.is_array()) c.fail("expected a list, got " + describeJson(j));
+        v.clear();
+        v.resize(j.size());  // sized first: references fill elements in place later
+        std::string base = c.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            c.field = base + "[" + std::to_string(i) + "]";
+            FieldCodec<T>::read(j[i], v[i], c);
+        }
+        c.field = base;
+    }
+    static Json write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (auto& x : v) a.push_back(FieldCodec<T>::write(x));
+        return a;
+    }
+    static void copy(std::vector<T>& d, const std::vector<T>& s, const CopyContext& ctx) {
+        d.clear();
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::copy(d[i], s[i], ctx);
+    }
+};
+
+// References: a path of object names within the same file ("Canvas/Panel/Play"), or
+// {"template": "bikes/Bike0"} for a template. A component reference takes the first
+// component of that type on the object named; null or "" is an empty reference.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static constexpr FieldKind kind = FieldKind::Reference;
+    static std::string typeName() {
+        if constexpr (std::is_same_v<T, Object>) return "object reference";
+        else return "reference to " + T::staticType().name;
+    }
+    static void read(const Json& j, Ref<T>& v, LoadContext& c) {
+        v.reset();
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
+        Object* target = nullptr;
+        std::string what;
+        if (j.is_object() && j.contains("template") && j["template"].is_string()) {
+            what = "template " + j["template"].get<std::string>();
+            target = c.findTemplate(j["template"].get<std::string>());
+            if (!target) c.fail("reference to nothing: no " + what);
+            assign(v, target, what, c);
+            return;
+        }
+        if (!j.is_string()) c.fail("expected an object path, got " + describeJson(j));
+        std::string path = j.get<std::string>();
+        Ref<T>* slot = &v;
+        LoadContext* ctx = &c;  // outlives its fixups
+        std::string objectPath = c.objectPath, field = c.field;
+        c.fixups.push_back([slot, path, ctx, objectPath, field] {
+            ctx->objectPath = objectPath;
+            ctx->field = field;
+            Object* o = ctx->findPath(path);
+            if (!o) ctx->fail("reference to nothing: no object '" + path + "'");
+            assign(*slot, o, "object '" + path + "'", *ctx);
+        });
+    }
+    static void assign(Ref<T>& v, Object* o, const std::string& what, const LoadContext& c) {
+        if constexpr (std::is_same_v<T, Object>) {
+            v.reset(o);
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            v.reset(&o->transform());
+        } else {
+            T* comp = o->getComponent<T>();
+            if (!comp) c.fail("reference to nothing: " + what + " has no " + T::staticType().name);
+            v.reset(comp);
+        }
+    }
+    static Json write(const Ref<T>& v) {
+        T* p = v.get();
+        if (!p) return nullptr;
+        if constexpr (std::is_same_v<T, Object>) return p->path();
+        else return p->gameObject().path();
+    }
+    static void copy(Ref<T>& d, const Ref<T>& s, const CopyContext& ctx) {
+        T* p = s.get();
+        d.reset(p ? ctx.remap(p) : nullptr);
+    }
+};
+
+// Records: plain structs that declare their fields with static reflect(RecordReflector<T>&).
+template <class T>
+concept ReflectedRecord = requires(RecordReflector<T>& r) { T::reflect(r); } && !std::is_base_of_v<Component, T>;
+
+template <class T>
+const std::vector<const FieldInfo*>& recordFields() {
+    static std::vector<std::shared_ptr<const FieldInfo>> owned;
+    static std::vector<const FieldInfo*> fields = [] {
+        RecordReflector<T> r(owned);
+        T::reflect(r);
+        std::vector<const FieldInfo*> out;
+        for (auto& f : owned) out.push_back(f.get());
+        return out;
+    }();
+    return fields;
+}
+
+template <ReflectedRecord T>
+struct FieldCodec<T> {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static std::string typeName() { return "record"; }
+    static void read(const Json& j, T& v, LoadContext& c) {
+        if (!j.is_object()) c.fail("expected an object, got " + describeJson(j));
+        readFields(&v, recordFields<T>(), j, c);
+    }
+    static Json write(const T& v) { return writeFields(&v, recordFields<T>()); }
+    static void copy(T& d, const T& s, const CopyContext& ctx) { copyFields(&d, &s, recordFields<T>(), ctx); }
+};
+
+}  // namespace eng

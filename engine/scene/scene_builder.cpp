@@ -1,0 +1,297 @@
+#include "engine/scene/scene_builder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/type_info.h"
+
+namespace eng {
+
+namespace {
+const std::vector<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
+                                              "components", "children", "template", "overrides"};
+const std::vector<std::string> kComponentKeys = {"type", "enabled"};
+
+std::string lineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder(Engine& engine, std::string file, TemplateSource templates) : engine_(engine) {
+    ctx_.file = std::move(file);
+    ctx_.findPath = [this](const std::string& path) -> Object* {
+        auto it = paths_.find(path);
+        return it == paths_.end() ? nullptr : it->second;
+    };
+    ctx_.findTemplate = std::move(templates);
+}
+
+SceneBuilder::~SceneBuilder() {
+    for (Object* r : roots_) engine_.discard(r);
+}
+
+std::vector<Object*> SceneBuilder::release() { return std::exchange(roots_, {}); }
+
+Json SceneBuilder::parseFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(path + ": cannot read the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        auto p = what.find("syntax error");
+        throw SceneError(path + ": " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) + ": " +
+                         (p != std::string::npos ? what.substr(p) : what));
+    }
+}
+
+std::vector<Object*> SceneBuilder::buildScene(const Json& root) {
+    asTemplate_ = false;
+    ctx_.objectPath.clear();
+    ctx_.field.clear();
+    if (!root.is_object()) ctx_.fail("a scene file holds an object with an \"objects\" list");
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects") ctx_.fail("unknown key '" + it.key() + "' at the top of a scene");
+    if (!root.contains("objects") || !root["objects"].is_array()) ctx_.fail("a scene needs an \"objects\" list");
+    for (auto& o : root["objects"]) roots_.push_back(buildObject(o, nullptr, "", false));
+    finish();
+    return roots_;
+}
+
+Object* SceneBuilder::buildTemplate(const Json& root) {
+    asTemplate_ = true;
+    roots_.push_back(buildObject(root, nullptr, "", true));
+    finish();
+    return roots_.front();
+}
+
+void SceneBuilder::registerPaths(Object& o, const std::string& parentPath) {
+    std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
+    paths_.emplace(path, &o);  // the first object of a path wins
+    built_.push_back(&o);
+    for (auto* c : o.transform().children()) registerPaths(c->gameObject(), path);
+}
+
+Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::string& parentPath, bool asTemplate) {
+    ctx_.field.clear();
+    if (!j.is_object()) ctx_.fail("expected an object description, got " + describeJson(j));
+    std::string name = "Object";
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) { ctx_.field = "name"; ctx_.fail("expected text"); }
+        name = j["name"].get<std::string>();
+    }
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    ctx_.objectPath = path;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
+            ctx_.field = it.key();
+            ctx_.fail("unknown key");
+        }
+
+    Object* o = nullptr;
+    if (j.contains("template")) {
+        ctx_.field = "template";
+        if (!j["template"].is_string()) ctx_.fail("expected a template name");
+        std::string tname = j["template"].get<std::string>();
+        Object* source = ctx_.findTemplate ? ctx_.findTemplate(tname) : nullptr;
+        if (!source) ctx_.fail("reference to nothing: no template '" + tname + "'");
+        o = copyObjectTree(engine_, *source, parent, asTemplate);
+        if (j.contains("name")) o->setName(name);
+        else name = o->name(), path = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx_.objectPath = path;
+        if (j.contains("components")) { ctx_.field = "components"; ctx_.fail("a template copy cannot add components; use overrides"); }
+    } else {
+        o = engine_.newObject(name, asTemplate);
+        if (parent) {
+            o->transform_->parent_ = parent;
+            parent->children_.push_back(o->transform_);
+        }
+    }
+    Transform& t = o->transform();
+    if (j.contains("tag")) {
+        ctx_.field = "tag";
+        std::string tag;
+        FieldCodec<std::string>::read(j["tag"], tag, ctx_);
+        o->setTag(tag);
+    }
+    if (j.contains("active")) {
+        ctx_.field = "active";
+        bool a = true;
+        FieldCodec<bool>::read(j["active"], a, ctx_);
+        o->activeSelf_ = a;
+    }
+    if (j.contains("position")) {
+        ctx_.field = "position";
+        Vec3 p;
+        FieldCodec<Vec3>::read(j["position"], p, ctx_);
+        t.localPosition_ = p;
+    }
+    if (j.contains("rotation")) {
+        ctx_.field = "rotation";
+        Quat q;
+        FieldCodec<Quat>::read(j["rotation"], q, ctx_);
+        t.localRotation_ = q;
+    }
+    if (j.contains("scale")) {
+        ctx_.field = "scale";
+        Vec3 s;
+        FieldCodec<Vec3>::read(j["scale"], s, ctx_);
+        t.localScale_ = s;
+    }
+    ctx_.field.clear();
+    if (j.contains("template")) {
+        // The copied tree's objects can be referenced by path like any other.
+        registerPaths(*o, parentPath);
+        if (j.contains("overrides")) applyOverrides(*o, j["overrides"]);
+    } else {
+        paths_.emplace(path, o);
+        built_.push_back(o);
+        if (j.contains("components")) buildComponents(*o, j["components"]);
+    }
+    if (j.contains("children")) {
+        ctx_.field = "children";
+        if (!j["children"].is_array()) ctx_.fail("expected a list of objects");
+        for (auto& c : j["children"]) buildObject(c, &t, path, asTemplate);
+    }
+    ctx_.objectPath = path;
+    ctx_.field.clear();
+    return o;
+}
+
+void SceneBuilder::buildComponents(Object& o, const Json& list) {
+    ctx_.field = "components";
+    if (!list.is_array()) ctx_.fail("expected a list of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& c = list[i];
+        ctx_.field = "components[" + std::to_string(i) + "]";
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            ctx_.fail("a component needs a \"type\"");
+        std::string tname = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::instance().find(tname);
+        if (!type) ctx_.fail("unknown component type '" + tname + "'");
+        if (!type->create) ctx_.fail("component type '" + tname + "' cannot be placed in a scene");
+        Component* comp = nullptr;
+        if (type == &Transform::staticType()) {
+            ctx_.fail("the transform is set with position, rotation and scale");
+        }
+        comp = o.addComponent(*type);
+        if (c.contains("enabled")) {
+            ctx_.field = tname + ".enabled";
+            bool e = true;
+            FieldCodec<bool>::read(c["enabled"], e, ctx_);
+            comp->enabled_ = e;
+        }
+        ctx_.field = tname;
+        readFields(static_cast<void*>(comp), type->allFields(), c, ctx_, kComponentKeys);
+    }
+    ctx_.field.clear();
+}
+
+void SceneBuilder::applyOverrides(Object& root, const Json& overrides) {
+    ctx_.field = "overrides";
+    if (!overrides.is_object()) ctx_.fail("expected {\"child/path\": {\"Type\": {fields}}}");
+    std::string rootPath = ctx_.objectPath;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        Object* target = &root;
+        if (!it.key().empty()) {
+            Transform* t = root.transform().find(it.key());
+            ctx_.field = "overrides";
+            if (!t) ctx_.fail("reference to nothing: the template has no child '" + it.key() + "'");
+            target = &t->gameObject();
+        }
+        ctx_.objectPath = it.key().empty() ? rootPath : rootPath + "/" + it.key();
+        if (!it->is_object()) ctx_.fail("expected {\"Type\": {fields}}");
+        for (auto jt = it->begin(); jt != it->end(); ++jt) {
+            ctx_.field = jt.key();
+            const TypeInfo* type = TypeRegistry::instance().find(jt.key());
+            if (!type) ctx_.fail("unknown component type");
+            Component* comp = target->getComponent(*type);
+            if (!comp) ctx_.fail("reference to nothing: the object has no " + jt.key());
+            if (!jt->is_object()) ctx_.fail("expected an object of fields");
+            readFields(static_cast<void*>(comp), type->allFields(), *jt, ctx_, kComponentKeys);
+            if (jt->contains("enabled") && (*jt)["enabled"].is_boolean()) comp->enabled_ = (*jt)["enabled"].get<bool>();
+        }
+    }
+    ctx_.objectPath = rootPath;
+}
+
+void SceneBuilder::finish() {
+    // Fixups may add fixups (nested lists); run until none are left.
+    for (size_t i = 0; i < ctx_.fixups.size(); ++i) {
+        auto f = std::move(ctx_.fixups[i]);
+        f();
+    }
+    ctx_.fixups.clear();
+    // Editor-edit checks run once the whole file is in place.
+    for (Object* o : built_)
+        for (auto& c : o->components_) engine_.guarded("onValidate", [&] { c->onValidate(); });
+}
+
+// ---- copies --------------------------------------------------------------------------------
+
+namespace {
+Object* copyShape(Engine& engine, const Object& src, Transform* parent, bool asTemplate, CopyContext& ctx,
+                  std::vector<std::pair<const Component*, Component*>>& pairs) {
+    Object* o = engine.newObject(src.name(), asTemplate);
+    o->setTag(src.tag());
+    const Transform& st = src.transform();
+    Transform& t = o->transform();
+    t.setLocalPosition(st.localPosition());
+    t.setLocalRotation(st.localRotation());
+    t.setLocalScale(st.localScale());
+    ctx.map[&src] = o;
+    ctx.map[&st] = &t;
+    for (auto& c : src.components()) {
+        if (c.get() == &st) continue;
+        Component* nc = o->addComponent(c->type());
+        if (!nc) continue;
+        nc->setEnabled(c->enabled());
+        ctx.map[c.get()] = nc;
+        pairs.push_back({c.get(), nc});
+    }
+    for (auto* child : st.children()) copyShape(engine, child->gameObject(), &t, asTemplate, ctx, pairs);
+    if (parent) t.setParent(parent, false);
+    if (!src.activeSelf()) o->setActive(false);
+    return o;
+}
+}  // namespace
+
+Object* copyObjectTree(Engine& engine, const Object& original, Transform* parent, bool asTemplate) {
+    CopyContext ctx;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    Object* root = copyShape(engine, original, parent, asTemplate, ctx, pairs);
+    for (auto& [src, dst] : pairs)
+        copyFields(static_cast<void*>(dst), static_cast<const void*>(src), src->type().allFields(), ctx);
+    return root;
+}
+
+Object* Object::instantiate(const Object& original, Transform* parent) {
+    Engine& e = Engine::get();
+    Object* o = copyObjectTree(e, original, nullptr, false);
+    o->setName(o->name() + "(Clone)");
+    if (parent) o->transform().setParent(parent, false);
+    e.adopt(o);
+    return o;
+}
+
+Object* Object::instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
+    Engine& e = Engine::get();
+    Object* o = copyObjectTree(e, original, nullptr, false);
+    o->setName(o->name() + "(Clone)");
+    if (parent) o->transform().setParent(parent, false);
+    o->transform().setPosition(position);
+    o->transform().setRotation(rotation);
+    e.adopt(o);
+    return o;
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// Builds objects from scene and template files. Everything a file describes is built and
+// checked (types, fields, value types, references) before any of it joins the running scene;
+// a fault throws SceneError and frees what was built, so a bad file is refused whole.
+//
+// An object in a file:
+//   { "name": "Bike", "tag": "Player", "active": true,
+//     "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//     "components": [ { "type": "Rigidbody", "mass": 180 } ],
+//     "children": [ ... ] }
+// or a copy of a template, with optional changes to its fields:
+//   { "template": "bikes/Bike0", "name": "Bike", "position": [0, 1, 0],
+//     "overrides": { "Body": { "bikeController": { "MaxSpeed": 30 } } } }
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/field.h"
+
+namespace eng {
+
+class Engine;
+class Object;
+class Transform;
+
+class SceneBuilder {
+public:
+    using TemplateSource = std::function<Object*(const std::string& name)>;
+
+    SceneBuilder(Engine& engine, std::string file, TemplateSource templates);
+    ~SceneBuilder();
+
+    // {"objects": [...]}: the roots, built but not yet in the running scene.
+    std::vector<Object*> buildScene(const Json& root);
+    // One object: the root of a template.
+    Object* buildTemplate(const Json& root);
+    // Hands ownership of the built roots to the caller (otherwise they are freed).
+    std::vector<Object*> release();
+
+    static Json parseFile(const std::string& path);  // JSON with comments; throws SceneError
+
+private:
+    Object* buildObject(const Json& j, Transform* parent, const std::string& parentPath, bool asTemplate);
+    void buildComponents(Object& o, const Json& list);
+    void registerPaths(Object& o, const std::string& parentPath);
+    void applyOverrides(Object& root, const Json& overrides);
+    void finish();
+
+    Engine& engine_;
+    bool asTemplate_ = false;
+    LoadContext ctx_;
+    std::vector<Object*> roots_;
+    std::unordered_map<std::string, Object*> paths_;
+    std::vector<Object*> built_;
+};
+
+// Copies an object tree; references inside the tree are redirected to the copies.
+Object* copyObjectTree(Engine& engine, const Object& original, Transform* parent, bool asTemplate);
+
+}  // namespace eng

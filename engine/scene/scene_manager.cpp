@@ -1,0 +1,253 @@
+#include "engine/scene/scene_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/scene/scene_builder.h"
+
+namespace eng {
+
+namespace {
+SceneManager* gCurrent = nullptr;
+
+// Template names are relative paths of plain names: no "..", no absolute paths.
+bool safeTemplateName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    if (name.find("..") != std::string::npos || name.find("//") != std::string::npos) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == ' ' || c == '.';
+    });
+}
+}  // namespace
+
+struct SceneManager::Pending {
+    std::string name;
+    std::shared_ptr<AsyncOperation> op;
+    bool async = false;
+    int stage = 0;
+    Json json;
+    std::unique_ptr<SceneBuilder> builder;
+    std::vector<Object*> roots;
+};
+
+SceneManager::SceneManager(std::string contentDir) : contentDir_(std::move(contentDir)), previous_(gCurrent) {
+    gCurrent = this;
+}
+
+SceneManager::~SceneManager() {
+    pending_.reset();
+    if (Engine::exists())
+        for (auto& [name, root] : templates_) Engine::get().discard(root);
+    gCurrent = previous_;
+}
+
+SceneManager& SceneManager::current() {
+    if (!gCurrent) {
+        Log::error("no scene manager is running");
+        std::abort();
+    }
+    return *gCurrent;
+}
+
+bool SceneManager::exists() { return gCurrent != nullptr; }
+
+std::string SceneManager::scenePath(const std::string& name) const { return contentDir_ + "/scenes/" + name + ".json"; }
+std::string SceneManager::templatePath(const std::string& name) const {
+    return contentDir_ + "/templates/" + name + ".json";
+}
+
+bool SceneManager::loadBuildList(std::string* error) {
+    std::string path = contentDir_ + "/build.json";
+    try {
+        Json j = SceneBuilder::parseFile(path);
+        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+            throw SceneError(path + ": expected {\"scenes\": [names]}");
+        buildList_.clear();
+        for (auto& s : j["scenes"]) {
+            if (!s.is_string() || !safeTemplateName(s.get<std::string>()) ||
+                s.get<std::string>().find('/') != std::string::npos)
+                throw SceneError(path + ": scene names are plain names, got " + s.dump());
+            buildList_.push_back(s.get<std::string>());
+        }
+        return true;
+    } catch (const SceneError& e) {
+        lastError_ = e.what();
+        if (error) *error = lastError_;
+        Log::error(lastError_);
+        return false;
+    }
+}
+
+int SceneManager::buildIndexOf(const std::string& name) const {
+    auto it = std::find(buildList_.begin(), buildList_.end(), name);
+    return it == buildList_.end() ? -1 : int(it - buildList_.begin());
+}
+
+Object* SceneManager::loadTemplate(const std::string& name, std::string* error) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return it->second;
+    if (!safeTemplateName(name)) {
+        if (error) *error = "bad template name '" + name + "'";
+        return nullptr;
+    }
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end())
+        throw SceneError(templatePath(name) + ": the template contains itself");
+    loadingTemplates_.push_back(name);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{loadingTemplates_};
+    std::string path = templatePath(name);
+    Json j = SceneBuilder::parseFile(path);  // a missing or bad template fails the file using it
+    SceneBuilder b(Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
+    Object* root = b.buildTemplate(j);
+    b.release();
+    templates_[name] = root;
+    return root;
+}
+
+std::vector<Object*> SceneManager::buildSceneFile(const std::string& name) {
+    std::string path = scenePath(name);
+    Json j = SceneBuilder::parseFile(path);
+    SceneBuilder b(Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
+    b.buildScene(j);
+    return b.release();
+}
+
+void SceneManager::fail(const std::string& message, AsyncOperation* op) {
+    lastError_ = message;
+    Log::error(message);
+    if (op) {
+        op->failed = true;
+        op->isDone = true;
+    }
+}
+
+bool SceneManager::loadSceneNow(const std::string& name, std::string* error) {
+    if (buildIndexOf(name) < 0) {
+        fail("Scene '" + name + "' is not in the build list", nullptr);
+        if (error) *error = lastError_;
+        return false;
+    }
+    try {
+        auto roots = buildSceneFile(name);
+        switchTo(name, std::move(roots));
+        return true;
+    } catch (const SceneError& e) {
+        fail(e.what(), nullptr);
+        if (error) *error = lastError_;
+        return false;
+    }
+}
+
+void SceneManager::request(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async) {
+    if (buildIndexOf(name) < 0) {
+        fail("Scene '" + name + "' couldn't be loaded because it is not in the build list", op.get());
+        return;
+    }
+    pending_.reset();  // a newer request replaces one in progress
+    pending_ = std::make_unique<Pending>();
+    pending_->name = name;
+    pending_->op = std::move(op);
+    pending_->async = async;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    current().request(name, std::make_shared<AsyncOperation>(), false);
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    auto& sm = current();
+    if (buildIndex < 0 || buildIndex >= sm.sceneCountInBuildSettings()) {
+        sm.fail("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded", nullptr);
+        return;
+    }
+    LoadScene(sm.buildList_[buildIndex]);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    current().request(name, op, true);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    auto& sm = current();
+    if (buildIndex < 0 || buildIndex >= sm.sceneCountInBuildSettings()) {
+        auto op = std::make_shared<AsyncOperation>();
+        sm.fail("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded", op.get());
+        return op;
+    }
+    return LoadSceneAsync(sm.buildList_[buildIndex]);
+}
+
+void SceneManager::endFrame() {
+    if (!pending_) return;
+    Pending& p = *pending_;
+    try {
+        if (!p.async) {
+            auto roots = buildSceneFile(p.name);
+            auto op = p.op;
+            std::string name = p.name;
+            pending_.reset();
+            switchTo(name, std::move(roots));
+            if (op) { op->progress = 1; op->isDone = true; }
+            return;
+        }
+        // Asynchronous: read, build, resolve over three frames, then switch.
+        switch (p.stage) {
+            case 0:
+                p.json = SceneBuilder::parseFile(scenePath(p.name));
+                p.op->progress = 0.3f;
+                p.stage = 1;
+                return;
+            case 1: {
+                std::string path = scenePath(p.name);
+                p.builder = std::make_unique<SceneBuilder>(Engine::get(), path,
+                                                           [this](const std::string& n) { return loadTemplate(n); });
+                p.builder->buildScene(p.json);
+                p.roots = p.builder->release();
+                p.builder.reset();
+                p.op->progress = 0.6f;
+                p.stage = 2;
+                return;
+            }
+            case 2:
+                p.op->progress = 0.9f;
+                p.stage = 3;
+                return;
+            default: {
+                if (!p.op->allowSceneActivation) return;
+                auto op = p.op;
+                auto roots = std::move(p.roots);
+                std::string name = p.name;
+                pending_.reset();
+                switchTo(name, std::move(roots));
+                op->progress = 1;
+                op->isDone = true;
+                return;
+            }
+        }
+    } catch (const SceneError& e) {
+        auto op = p.op;
+        for (Object* r : p.roots) Engine::get().discard(r);
+        p.roots.clear();
+        pending_.reset();
+        fail(e.what(), op.get());
+    }
+}
+
+void SceneManager::switchTo(const std::string& name, std::vector<Object*> roots) {
+    for (auto& f : beforeLoad_) Engine::get().guarded("before scene load", f);
+    Engine& e = Engine::get();
+    e.destroySceneObjects();
+    activeName_ = name;
+    ++loadCount_;
+    e.markLevelLoaded();
+    for (Object* r : roots) e.adopt(r);
+    Log::info("Scene loaded: " + name);
+    for (auto& f : afterLoad_) e.guarded("scene loaded", [&] { f(name); });
+}
+
+}  // namespace eng
