@@ -1,1 +1,27 @@
-int main() { return 0; }
+// trialbike: the game, its headless runner and its tools.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "app/prefs_command.h"
+#include "app/window_runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = parseOptions(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "trialbike: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    switch (options->mode) {
+        case Options::Mode::Help: std::fputs(usageText(), stdout); return 0;
+        case Options::Mode::Prefs: return runPrefsCommand(options->rest);
+        case Options::Mode::Headless: return runHeadless(*options);
+        case Options::Mode::VerifyLevels: return runVerifyLevels(*options);
+        case Options::Mode::Play: return runWindowed(*options);
+    }
+    return 0;
+}

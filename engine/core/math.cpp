@@ -20,7 +20,7 @@ float wrap360(float deg) {
     float r = std::fmod(deg, 360.f);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r -= 360.f;
-    return r;
+    return r == 0.f ? 0.f : r;  // no negative zero
 }
 }  // namespace
 

@@ -1,0 +1,108 @@
+#include "app/game_runtime.h"
+
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/screen.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/player_prefs.h"
+
+GameRuntime::GameRuntime() = default;
+
+GameRuntime::~GameRuntime() { shutdown(); }
+
+eng::EngineSystem* GameRuntime::system(const std::string& name) const {
+    for (auto& [n, s] : systems_)
+        if (n == name) return s.get();
+    return nullptr;
+}
+
+namespace {
+// Product name, identifier and version from content/app.json, when the content has one.
+void readAppInfo(const std::string& contentDir) {
+    std::ifstream in(contentDir + "/app.json");
+    if (!in) return;
+    try {
+        auto j = nlohmann::json::parse(in, nullptr, true, true);
+        eng::Application::setInfo(j.value("productName", std::string("Trialbike")),
+                                  j.value("identifier", std::string("org.trialbike.game")),
+                                  j.value("version", std::string("0.1.0")));
+    } catch (const std::exception& e) {
+        eng::Log::warning(contentDir + "/app.json: " + e.what());
+    }
+}
+}  // namespace
+
+bool GameRuntime::start(const Options& options, std::string* error) {
+    options_ = options;
+    eng::Log::setEcho(!options.quiet);
+    engine_ = std::make_unique<eng::Engine>();
+    engine_->random().setSeed(options.seed);
+
+    std::string dataDir = options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir;
+    store_.open(dataDir);
+    eng::PlayerPrefs::setStore(&store_);
+
+    bool headless = options.mode != Options::Mode::Play;
+    int w = options.screenW, h = options.screenH;
+    eng::Screen::setSize(w, h);
+    if (options.orientation == "portrait") eng::Screen::setOrientation(eng::ScreenOrientation::Portrait);
+    else if (options.orientation == "landscape") eng::Screen::setOrientation(eng::ScreenOrientation::LandscapeLeft);
+    else eng::Screen::setOrientation(h > w ? eng::ScreenOrientation::Portrait : eng::ScreenOrientation::LandscapeLeft);
+    if (options.memoryMb > 0) eng::SystemInfo::setSystemMemorySize(options.memoryMb);
+    eng::Application::setOpenURLEnabled(!headless);
+
+    input_ = std::make_unique<eng::InputSystem>();
+    std::string contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+    eng::ModuleConfig config;
+    config.headless = headless;
+    config.width = w;
+    config.height = h;
+    config.audioOut = options.audioOut;
+    config.contentDir = contentDir;
+    for (auto& m : eng::registeredModules()) {
+        auto s = m.create(config);
+        if (!s) {
+            if (error) *error = "could not start the " + m.name + " module";
+            return false;
+        }
+        engine_->addSystem(s.get());
+        systems_.emplace_back(m.name, std::move(s));
+    }
+
+    scenes_ = std::make_unique<eng::SceneManager>(contentDir);
+    engine_->addSystem(scenes_.get());
+    scenes_->addBeforeLoadHook([this] { store_.flush(); });
+    readAppInfo(contentDir);
+    std::string err;
+    if (!scenes_->loadBuildList(&err)) {
+        if (error) *error = err;
+        return false;
+    }
+    if (scenes_->buildList().empty()) {
+        if (error) *error = contentDir + "/build.json: the build list is empty";
+        return false;
+    }
+    std::string first = options.scene.empty() ? scenes_->buildList().front() : options.scene;
+    if (!scenes_->loadSceneNow(first, &err)) {
+        if (error) *error = err;
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+void GameRuntime::shutdown() {
+    if (!engine_) return;
+    store_.flush();
+    // Scene objects first (their disable handlers may still use systems), then the systems.
+    engine_->destroyAll();
+    if (scenes_) engine_->removeSystem(scenes_.get());
+    scenes_.reset();
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) engine_->removeSystem(it->second.get());
+    systems_.clear();
+    input_.reset();
+    eng::PlayerPrefs::setStore(nullptr);
+    store_.close();
+    engine_.reset();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Everything a running game needs, set up in the right order and torn down cleanly: the
+// engine, the settings store, input, the registered modules (physics, drawing, audio, ...) and
+// the scene manager. The executable, the headless runner, tools, tests and benchmarks use it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/modules.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/settings_store.h"
+
+class GameRuntime {
+public:
+    GameRuntime();
+    ~GameRuntime();
+
+    // Opens the store, creates the systems and loads the build list and the first scene.
+    // False with *error (for the user, one line) when something the run needs is missing.
+    bool start(const Options& options, std::string* error);
+    // One frame of dt real seconds.
+    void frame(double dt) { engine_->tick(dt); }
+    void shutdown();  // flushes the store; also done by the destructor
+
+    eng::Engine& engine() { return *engine_; }
+    eng::SceneManager& scenes() { return *scenes_; }
+    eng::SettingsStore& store() { return store_; }
+    eng::InputSystem& input() { return *input_; }
+    const Options& options() const { return options_; }
+    // A module's system by name ("physics", "render", "audio"), or nullptr.
+    eng::EngineSystem* system(const std::string& name) const;
+
+private:
+    Options options_;
+    std::unique_ptr<eng::Engine> engine_;
+    eng::SettingsStore store_;
+    std::unique_ptr<eng::InputSystem> input_;
+    std::vector<std::pair<std::string, std::unique_ptr<eng::EngineSystem>>> systems_;
+    std::unique_ptr<eng::SceneManager> scenes_;
+    bool started_ = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of the trialbike executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    enum class Mode { Play, Headless, Prefs, VerifyLevels, Help };
+    Mode mode = Mode::Play;
+    std::vector<std::string> rest;  // words after a sub-command (prefs)
+    std::string dataDir;            // empty: the platform default
+    std::string contentDir;         // empty: the installed content folder
+    std::string scene;              // empty: the first scene of the build list
+    std::string scriptFile;
+    std::string dumpFile;
+    std::string audioOut;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    int fps = 60;
+    int screenW = 1280, screenH = 720;
+    bool screenGiven = false;
+    std::string orientation;        // portrait | landscape; empty: from the screen size
+    int memoryMb = 0;               // 0: the machine's
+    int windowW = 1280, windowH = 720;
+    bool fullscreen = false;
+    double shotTime = -1;
+    std::string shotFile;
+    int shotScale = 1;
+    std::string ads = "always";
+    bool quiet = false;
+    unsigned long long seed = 0x5EED;
+};
+
+// Parses argv; on a bad command line returns nullopt and sets *error.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
+const char* usageText();
+std::string defaultContentDir();
