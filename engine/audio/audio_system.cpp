@@ -11,6 +11,7 @@ struct State {
     ClipLibrary clips;
     std::unique_ptr<AudioDevice> device;
     std::unique_ptr<WavWriter> capture;
+    unsigned generation = 1;
 };
 
 State& state() {
@@ -97,6 +98,11 @@ void Audio::reset(MixerSettings settings) {
     State& s = state();
     s.mixer = std::make_unique<Mixer>(settings);
     s.clips.clear();
+    ++s.generation;
+}
+
+unsigned Audio::generation() {
+    return state().generation;
 }
 
 }  // namespace eng

@@ -39,6 +39,8 @@ class Audio {
     static void shutdown();
     // Shuts down and forgets every source, clip and setting (tests).
     static void reset(MixerSettings settings = {});
+    // Counts resets, so that holders of mixer sources know when theirs are gone.
+    static unsigned generation();
 };
 
 }  // namespace eng
