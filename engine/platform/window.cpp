@@ -1,0 +1,236 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+
+namespace eng {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool ownsVideo = false;
+};
+
+namespace {
+
+WindowEvent event(WindowEventType type) {
+    WindowEvent e;
+    e.type = type;
+    return e;
+}
+
+bool createContext(SDL_Window* w, bool gles, SDL_GLContext& ctx) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    ctx = SDL_GL_CreateContext(w);
+    return ctx != nullptr;
+}
+
+}  // namespace
+
+std::string keyName(int k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_AC_BACK: return "Escape";  // the phone's back key
+        case SDLK_RETURN: return "Return";
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_TAB: return "Tab";
+        case SDLK_LSHIFT: return "LeftShift";
+        case SDLK_RSHIFT: return "RightShift";
+        case SDLK_LCTRL: return "LeftControl";
+        case SDLK_RCTRL: return "RightControl";
+        default: return {};
+    }
+}
+
+std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    // Touches arrive as touches only: no mouse events made from them, no touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open a display: ") + SDL_GetError());
+    std::unique_ptr<Window> w(new Window());
+    w->impl_ = std::make_unique<Impl>();
+    w->impl_->ownsVideo = true;
+
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (cfg.hidden) flags |= SDL_WINDOW_HIDDEN;
+    int width = cfg.width > 0 ? cfg.width : 1280, height = cfg.height > 0 ? cfg.height : 720;
+    w->impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->impl_->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
+
+    bool gles = cfg.preferGles;
+    if (!createContext(w->impl_->window, gles, w->impl_->context)) {
+        gles = !gles;
+        if (!createContext(w->impl_->window, gles, w->impl_->context))
+            return fail(std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError());
+    }
+    w->gles_ = gles;
+    SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+    w->fullscreen_ = cfg.fullscreen;
+    w->setVsync(cfg.vsync);
+    return w;
+}
+
+Window::~Window() {
+    if (!impl_) return;
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::setVsync(bool on) {
+    if (!on) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+        return true;
+    }
+    // Adaptive sync first, then plain.
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    return vsync_;
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+
+void Window::setSize(int width, int height) {
+    if (width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
+}
+
+void Window::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+}
+
+void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+
+bool Window::makeCurrent() { return SDL_GL_MakeCurrent(impl_->window, impl_->context) == 0; }
+
+void* Window::glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool Window::pollEvents(std::vector<WindowEvent>& out) {
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(impl_->window, &winW, &winH);
+    int pixW = width(), pixH = height();
+    // Mouse coordinates come in window points; the game works in drawable pixels.
+    float sx = winW > 0 ? static_cast<float>(pixW) / winW : 1.0f;
+    float sy = winH > 0 ? static_cast<float>(pixH) / winH : 1.0f;
+    auto mouse = [&](WindowEventType type, int x, int y, int button) {
+        WindowEvent e = event(type);
+        e.x = x * sx;
+        e.y = pixH - y * sy;
+        e.button = button;
+        out.push_back(e);
+    };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                out.push_back(event(WindowEventType::Quit));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (ev.key.repeat) break;  // held keys report one down and one up
+                std::string name = keyName(ev.key.keysym.sym);
+                if (name.empty()) break;
+                WindowEvent e = event(ev.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp);
+                e.key = std::move(name);
+                out.push_back(std::move(e));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                int b = ev.button.button == SDL_BUTTON_LEFT    ? 0
+                        : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                        : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
+                if (b < 0) break;
+                mouse(ev.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseDown : WindowEventType::MouseUp,
+                      ev.button.x, ev.button.y, b);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouse(WindowEventType::MouseMove, ev.motion.x, ev.motion.y, 0);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                WindowEvent e = event(ev.type == SDL_FINGERDOWN     ? WindowEventType::TouchDown
+                              : ev.type == SDL_FINGERMOTION ? WindowEventType::TouchMove
+                                                            : WindowEventType::TouchUp);
+                // Finger positions are normalised to the window, y down.
+                e.x = ev.tfinger.x * pixW;
+                e.y = (1.0f - ev.tfinger.y) * pixH;
+                e.touchId = static_cast<int64_t>(ev.tfinger.fingerId);
+                out.push_back(e);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        WindowEvent e = event(WindowEventType::Resize);
+                        e.width = width();
+                        e.height = height();
+                        out.push_back(e);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised_ = true;
+                        out.push_back(event(WindowEventType::Minimise));
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (minimised_) out.push_back(event(WindowEventType::Restore));
+                        minimised_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(event(WindowEventType::FocusLost)); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(event(WindowEventType::FocusGained)); break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+    return !quit_;
+}
+
+}  // namespace eng
