@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "framework/oru_events.h"
 
 namespace game {
 
@@ -28,11 +29,13 @@ void SoundController::reflect(eng::Reflector<SoundController>& r) {
         .field("loopSounds", &SoundController::loopSounds)
         .field("SingleShotSounds", &SoundController::SingleShotSounds)
         .field("_engineSound", &SoundController::_engineSound);
-    r.op("playSingleShotSoundFromName", &SoundController::playSingleShotSoundFromName)
-        .op("playLoopSoundFromName", &SoundController::playLoopSoundFromName)
-        .op("stopLoopSoundFromName", &SoundController::stopLoopSoundFromName)
-        .op("StartMusic", &SoundController::StartMusic)
-        .op("StopMusic", &SoundController::StopMusic);
+    using Named = void (SoundController::*)(const std::string&);
+    using Plain = void (SoundController::*)();
+    r.op("playSingleShotSoundFromName", Named(&SoundController::playSingleShotSoundFromName))
+        .op("playLoopSoundFromName", Named(&SoundController::playLoopSoundFromName))
+        .op("stopLoopSoundFromName", Named(&SoundController::stopLoopSoundFromName))
+        .op("StartMusic", Plain(&SoundController::StartMusic))
+        .op("StopMusic", Plain(&SoundController::StopMusic));
 }
 
 eng::AudioSource* SoundController::engineSound() {
@@ -64,12 +67,49 @@ void SoundController::awake() {
 }
 
 void SoundController::onEnable() {
-    subscribe();
+    OruEvents::PlaySingleShotSound.Subscribe(this, &SoundController::playSingleShotSoundFromName);
+    OruEvents::PlayLoopSound.Subscribe(this, &SoundController::playLoopSoundFromName);
+    OruEvents::StopLoopSound.Subscribe(this, &SoundController::stopLoopSoundFromName);
+    OruEvents::playSound.Subscribe(this, &SoundController::StartMusic);
+    OruEvents::MuteSound.Subscribe(this, &SoundController::StopMusic);
     engineSound(_engineSound.get());
 }
 
 void SoundController::onDisable() {
-    unsubscribe();
+    OruEvents::PlaySingleShotSound.Unsubscribe(this, &SoundController::playSingleShotSoundFromName);
+    OruEvents::PlayLoopSound.Unsubscribe(this, &SoundController::playLoopSoundFromName);
+    OruEvents::StopLoopSound.Unsubscribe(this, &SoundController::stopLoopSoundFromName);
+    OruEvents::playSound.Unsubscribe(this, &SoundController::StartMusic);
+    OruEvents::MuteSound.Unsubscribe(this, &SoundController::StopMusic);
+}
+
+const std::string* SoundController::soundName(const Sender& sender, const char* event) {
+    const std::string* name = sender.text();
+    // Only a text names a sound; anything else is a caller's mistake, reported, not played.
+    if (!name)
+        eng::Log::error(std::string(event) + ": the sender is not a sound name (" +
+                        sender.ToString() + ")");
+    return name;
+}
+
+void SoundController::playSingleShotSoundFromName(const Sender& sender, const EventArgs&) {
+    if (const std::string* name = soundName(sender, "PlaySingleShotSound"))
+        playSingleShotSoundFromName(*name);
+}
+
+void SoundController::playLoopSoundFromName(const Sender& sender, const EventArgs&) {
+    if (const std::string* name = soundName(sender, "PlayLoopSound")) playLoopSoundFromName(*name);
+}
+
+void SoundController::stopLoopSoundFromName(const Sender& sender, const EventArgs&) {
+    if (const std::string* name = soundName(sender, "StopLoopSound")) stopLoopSoundFromName(*name);
+}
+
+void SoundController::StartMusic(const Sender&, const EventArgs&) {
+    StartMusic();
+}
+void SoundController::StopMusic(const Sender&, const EventArgs&) {
+    StopMusic();
 }
 
 void SoundController::playSingleShotSoundFromName(const std::string& name) {

@@ -9,6 +9,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/scene/registry.h"
+#include "framework/bus_event.h"
 
 namespace game {
 
@@ -44,6 +45,13 @@ class SoundController : public eng::Behaviour {
     void StartMusic();
     void StopMusic();
 
+    // The same, as bus handlers: the sender of the named events is the sound's name.
+    void playSingleShotSoundFromName(const Sender& sender, const EventArgs& e);
+    void playLoopSoundFromName(const Sender& sender, const EventArgs& e);
+    void stopLoopSoundFromName(const Sender& sender, const EventArgs& e);
+    void StartMusic(const Sender& sender, const EventArgs& e);
+    void StopMusic(const Sender& sender, const EventArgs& e);
+
     static void reflect(eng::Reflector<SoundController>& r);
 
   protected:
@@ -52,8 +60,8 @@ class SoundController : public eng::Behaviour {
     void onDisable() override;
 
   private:
-    void subscribe();
-    void unsubscribe();
+    // The sound name a named event carries; none (with an error in the log) for a non-text.
+    static const std::string* soundName(const Sender& sender, const char* event);
 };
 
 }  // namespace game

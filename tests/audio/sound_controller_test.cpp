@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/scene/scene_builder.h"
+#include "framework/oru_events.h"
 
 namespace game {
 namespace {
@@ -234,6 +235,37 @@ TEST_F(SoundControllerTest, MusicSwitchSetsTheGlobalListenerVolume) {
     EXPECT_EQ(nextSample(), 0.0f) << "every sound, not only music";
     sc->StartMusic();
     EXPECT_EQ(eng::AudioListener::volume(), 1.0f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SoundControllerTest, RequestsArriveOverTheBusOnlyWhileEnabled) {
+    SoundController* sc = standard({{{"name", "ObstacleHit"}, {"clip", "Short"}, {"volume", 1.0}}});
+    AudioSource* engine = eng::Object::find("EngineSound")->getComponent<AudioSource>();
+    OruEvents::PlayLoopSound.Raise("EngineSound");
+    EXPECT_TRUE(engine->isPlaying());
+    OruEvents::PlaySingleShotSound.Raise("ObstacleHit");
+    EXPECT_TRUE(sc->audioSources[0]->isPlaying());
+    OruEvents::MuteSound.Raise(nullptr);
+    EXPECT_EQ(eng::AudioListener::volume(), 0.0f);
+    OruEvents::playSound.Raise(nullptr);
+    EXPECT_EQ(eng::AudioListener::volume(), 1.0f);
+    OruEvents::StopLoopSound.Raise("EngineSound");
+    EXPECT_FALSE(engine->isPlaying());
+
+    // A sender that is not a text names no sound: reported, nothing plays.
+    OruEvents::PlayLoopSound.Raise(7);
+    EXPECT_FALSE(engine->isPlaying());
+    EXPECT_TRUE(eng::Log::contains("PlayLoopSound: the sender is not a sound name (7)"));
+
+    sc->setEnabled(false);
+    EXPECT_FALSE(OruEvents::PlayLoopSound.HasHandlers());
+    OruEvents::PlayLoopSound.Raise("EngineSound");
+    EXPECT_FALSE(engine->isPlaying()) << "a disabled controller hears nothing";
 }
 
 }  // namespace
