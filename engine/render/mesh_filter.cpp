@@ -1,0 +1,193 @@
+#include "engine/render/mesh_filter.h"
+
+#include <cstdio>
+#include <map>
+
+namespace eng {
+
+TB_REGISTER(MeshFilter)
+TB_REGISTER(MeshRenderer)
+
+namespace {
+constexpr const char* kShapeNames[] = {"None", "Box", "Cylinder", "Sphere", "Quad", "TerrainStrip", "Prism"};
+
+// Meshes of equal shapes are shared while anyone uses them.
+std::map<std::string, std::weak_ptr<Mesh>>& meshCache() {
+    static std::map<std::string, std::weak_ptr<Mesh>> cache;
+    return cache;
+}
+
+std::vector<MeshRenderer*>& activeRenderers() {
+    static std::vector<MeshRenderer*> r;
+    return r;
+}
+}  // namespace
+
+const char* meshShapeName(MeshShape s) {
+    int i = static_cast<int>(s);
+    return i >= 0 && i < 7 ? kShapeNames[i] : "None";
+}
+
+void FieldCodec<MeshShape>::read(const Json& j, MeshShape& v, LoadContext& c) {
+    if (j.is_string()) {
+        for (int i = 0; i < 7; ++i) {
+            if (j.get<std::string>() == kShapeNames[i]) {
+                v = static_cast<MeshShape>(i);
+                return;
+            }
+        }
+    }
+    c.fail("expected a shape (None, Box, Cylinder, Sphere, Quad, TerrainStrip, Prism), got " +
+           describeJson(j));
+}
+
+bool FieldCodec<MeshShape>::fromValue(MeshShape& v, const Value& x) {
+    if (auto* s = std::get_if<std::string>(&x)) {
+        for (int i = 0; i < 7; ++i) {
+            if (*s == kShapeNames[i]) {
+                v = static_cast<MeshShape>(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void MeshFilter::reflect(Reflector<MeshFilter>& r) {
+    r.field("shape", &MeshFilter::shape)
+        .field("size", &MeshFilter::size)
+        .field("segments", &MeshFilter::segments)
+        .field("outline", &MeshFilter::outline)
+        .field("depth", &MeshFilter::depth)
+        .field("frontZ", &MeshFilter::frontZ)
+        .field("bottom", &MeshFilter::bottom)
+        .field("uvScale", &MeshFilter::uvScale)
+        .field("endCaps", &MeshFilter::endCaps);
+}
+
+std::string MeshFilter::key() const {
+    std::string k = meshShapeName(shape);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "|%g,%g,%g|%d|%g,%g,%g,%g|%d|", size.x, size.y, size.z, segments,
+                  depth, frontZ, bottom, uvScale, endCaps ? 1 : 0);
+    k += buf;
+    if (shape == MeshShape::TerrainStrip || shape == MeshShape::Prism) {
+        for (const Vec2& p : outline) {
+            std::snprintf(buf, sizeof buf, "%g,%g;", p.x, p.y);
+            k += buf;
+        }
+    }
+    return k;
+}
+
+void MeshFilter::rebuild() {
+    if (custom_) return;
+    std::string k = key();
+    if (mesh_ && k == builtKey_) return;
+    builtKey_ = k;
+    auto& cache = meshCache();
+    if (auto cached = cache[k].lock()) {
+        mesh_ = cached;
+        return;
+    }
+    int seg = std::clamp(segments, 3, 256);
+    switch (shape) {
+        case MeshShape::None: mesh_.reset(); break;
+        case MeshShape::Box: mesh_ = Mesh::box(size); break;
+        case MeshShape::Cylinder: mesh_ = Mesh::cylinder(size.x * 0.5f, size.y, seg); break;
+        case MeshShape::Sphere: mesh_ = Mesh::sphere(size.x * 0.5f, seg, std::max(2, seg * 2 / 3)); break;
+        case MeshShape::Quad: mesh_ = Mesh::quad(size.x, size.y); break;
+        case MeshShape::TerrainStrip: {
+            TerrainStripParams p;
+            p.outline = outline;
+            p.depth = depth;
+            p.frontZ = frontZ;
+            p.bottom = bottom;
+            p.uvScale = uvScale;
+            p.endCaps = endCaps;
+            mesh_ = Mesh::terrainStrip(p);
+            break;
+        }
+        case MeshShape::Prism: mesh_ = Mesh::prism(outline, depth, frontZ); break;
+    }
+    if (mesh_) cache[k] = mesh_;
+    // Drop cache entries whose meshes are gone.
+    for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::mesh() {
+    rebuild();
+    return mesh_;
+}
+
+void MeshFilter::sharedMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    custom_ = mesh_ != nullptr;
+    builtKey_.clear();
+}
+
+MeshRenderer::MeshRenderer() = default;
+
+MeshRenderer::~MeshRenderer() { onDisable(); }
+
+void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
+    r.field("material", &MeshRenderer::materialField_)
+        .field("materials", &MeshRenderer::materials_)
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("sortingOrder", &MeshRenderer::sortingOrder);
+}
+
+void MeshRenderer::onValidate() {
+    // "material" is the first slot of "materials".
+    if (materialField_) {
+        if (materials_.empty()) materials_.push_back(materialField_);
+        else materials_[0] = materialField_;
+    }
+}
+
+std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+    if (!materials_.empty()) return materials_[0];
+    return materialField_;
+}
+
+void MeshRenderer::sharedMaterial(std::shared_ptr<Material> m) {
+    materialField_ = m;
+    if (materials_.empty()) materials_.push_back(std::move(m));
+    else materials_[0] = std::move(m);
+    instanced_ = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+    auto shared = sharedMaterial();
+    if (!instanced_) {
+        auto own = shared ? shared->clone() : Material::defaultMaterial()->clone();
+        if (shared) own->name = shared->name + " (Instance)";
+        sharedMaterial(own);
+        instanced_ = true;
+        return own;
+    }
+    return shared;
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::active() { return activeRenderers(); }
+
+void MeshRenderer::onEnable() {
+    if (slot_ >= 0) return;
+    auto& r = activeRenderers();
+    slot_ = static_cast<int>(r.size());
+    r.push_back(this);
+}
+
+void MeshRenderer::onDisable() {
+    if (slot_ < 0) return;
+    auto& r = activeRenderers();
+    // Swap with the last one to keep removal cheap.
+    MeshRenderer* last = r.back();
+    r[slot_] = last;
+    last->slot_ = slot_;
+    r.pop_back();
+    slot_ = -1;
+}
+
+}  // namespace eng

@@ -1,0 +1,186 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/modules.h"
+#include "engine/core/object.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/quality.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/screen_capture.h"
+#include "engine/render/shader_globals.h"
+
+namespace eng {
+
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <class F>
+void forCameraEvents(Camera& cam, F&& f) {
+    for (const auto& c : cam.gameObject().components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* e = dynamic_cast<CameraEvents*>(c.get())) {
+            if (Engine::exists()) Engine::get().guarded("camera event", [&] { f(*e); });
+            else f(*e);
+        }
+    }
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<Renderer> renderer)
+    : renderer_(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()),
+      previous_(g_current) {
+    g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = previous_;
+}
+
+RenderSystem* RenderSystem::current() { return g_current; }
+
+int RenderSystem::addOverlay(int order, OverlayFn fn) {
+    int id = nextOverlay_++;
+    overlays_.push_back({id, order, std::move(fn)});
+    std::stable_sort(overlays_.begin(), overlays_.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::removeOverlay(int id) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                   [id](const Overlay& o) { return o.id == id; }),
+                    overlays_.end());
+}
+
+std::vector<OverlayFn> RenderSystem::overlayList() const {
+    std::vector<OverlayFn> out;
+    out.reserve(overlays_.size());
+    for (const Overlay& o : overlays_) out.push_back(o.fn);
+    return out;
+}
+
+const Mat4& RenderSystem::worldMatrix(const Transform& t) {
+    auto it = worldCache_.find(&t);
+    if (it != worldCache_.end()) return it->second;
+    Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    Mat4 world = t.parent() ? worldMatrix(*t.parent()) * local : local;
+    return worldCache_.emplace(&t, world).first->second;
+}
+
+void RenderSystem::prepare(int width, int height) {
+    worldCache_.clear();
+    frame_.passes.clear();
+    frame_.quality = QualitySettings::getQualityLevel();
+    Light* light = Light::sceneLight();
+    frame_.hasLight = light != nullptr;
+    if (light) frame_.light = light->data();
+    frame_.environment.ambient = RenderSettings::ambientLight();
+    frame_.environment.skybox = RenderSettings::skybox();
+    frame_.curvatureX = Shader::getGlobalFloat("_CurvatureX");
+    frame_.curvatureY = Shader::getGlobalFloat("_CurvatureY");
+    frame_.curveDistance = Shader::getGlobalFloat("_Dist");
+
+    items_.clear();
+    for (MeshRenderer* r : MeshRenderer::active()) {
+        auto* filter = r->gameObject().getComponent<MeshFilter>();
+        if (!filter) continue;
+        const std::shared_ptr<Mesh>& mesh = filter->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Mat4& world = worldMatrix(r->transform());
+        const auto& mats = r->sharedMaterials();
+        std::shared_ptr<Material> first = r->sharedMaterial();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material* m = !mats.empty() ? mats[std::min<size_t>(s, mats.size() - 1)].get()
+                                              : first.get();
+            if (!m) m = Material::defaultMaterial().get();
+            DrawItem d;
+            d.mesh = mesh.get();
+            d.material = m;
+            d.subMesh = s;
+            d.world = world;
+            d.castShadows = r->castShadows;
+            d.receiveShadows = r->receiveShadows;
+            d.sortingOrder = r->sortingOrder;
+            items_.push_back(d);
+        }
+    }
+
+    PassOptions opt;
+    opt.quality = frame_.quality;
+    opt.light = frame_.hasLight ? &frame_.light : nullptr;
+    opt.curvatureX = frame_.curvatureX;
+    opt.curvatureY = frame_.curvatureY;
+    opt.curveDistance = frame_.curveDistance;
+    for (Camera* cam : Camera::allCameras()) {
+        forCameraEvents(*cam, [&](CameraEvents& e) { e.onPreCull(*cam); });
+        CameraData cull = cam->data();
+        forCameraEvents(*cam, [&](CameraEvents& e) { e.onPreRender(*cam); });
+        CameraData draw = cam->data();
+        const ScreenRect& vr = draw.viewport;
+        float aspect = (std::max(1, width) * vr.width) / std::max(1e-6f, std::max(1, height) * vr.height);
+        frame_.passes.push_back(prepareCameraPass(draw, cull, aspect, items_, frame_.environment, opt));
+    }
+}
+
+void RenderSystem::render() {
+    std::vector<CaptureRequest> captures = ScreenCapture::takePending();
+    if (renderer_->isNull()) {
+        for (CaptureRequest& r : captures) {
+            r.error = "headless run: no picture";
+            Log::info("screenshot " + r.path + " not taken: headless run");
+            ScreenCapture::record(r);
+        }
+        return;
+    }
+    int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
+    auto t0 = std::chrono::steady_clock::now();
+    prepare(w, h);
+    prepareMs_ = msSince(t0);
+    auto t1 = std::chrono::steady_clock::now();
+    std::vector<OverlayFn> overlays = overlayList();
+    renderer_->render(frame_, overlays, w, h);
+    submitMs_ = msSince(t1);
+    for (CaptureRequest& r : captures) {
+        r.written = renderer_->capturePng(frame_, overlays, w, h, r.superSize, r.path, &r.error);
+        if (r.written) Log::info("screenshot " + r.path);
+        else Log::warning("screenshot " + r.path + " failed: " + r.error);
+        ScreenCapture::record(r);
+    }
+}
+
+namespace {
+
+const bool registered =
+    (registerModule({"render", 60,
+                     [](const ModuleConfig& config) -> std::unique_ptr<EngineSystem> {
+                         if (!config.contentDir.empty()) RenderAssets::setContentDir(config.contentDir);
+                         if (config.headless)
+                             return std::make_unique<RenderSystem>(std::make_unique<NullRenderer>());
+                         // The window (and its current context) is opened before the modules.
+                         std::string error;
+                         auto r = createGlRenderer(&Window::glProcAddress, &error);
+                         if (!r) {
+                             Log::error("render: " + error);
+                             return nullptr;
+                         }
+                         return std::make_unique<RenderSystem>(std::move(r));
+                     }}),
+     true);
+
+}  // namespace
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+#pragma once
+// The drawing step of the frame loop: gathers the enabled cameras, the scene light and every
+// enabled MeshRenderer with a mesh, culls and sorts per camera, draws through the renderer,
+// then the 2D overlays (the interface), then takes the screenshots asked for this frame.
+// With the null renderer it does nothing at all (screenshot requests are only recorded).
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class Transform;
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(std::unique_ptr<Renderer> renderer);
+    ~RenderSystem() override;
+    static RenderSystem* current();
+
+    void render() override;
+
+    Renderer& renderer() { return *renderer_; }
+    // Overlays draw in increasing order after the scene; returns an id for removal.
+    int addOverlay(int order, OverlayFn fn);
+    void removeOverlay(int id);
+
+    // The frame as it was last prepared (tests, tools).
+    const SceneFrame& lastFrame() const { return frame_; }
+    // Timing of the last frame in milliseconds: preparing (gather, cull, sort) and handing it
+    // to the renderer (which for OpenGL includes the driver's share).
+    double prepareMs() const { return prepareMs_; }
+    double submitMs() const { return submitMs_; }
+
+    // Builds the frame without drawing it (benchmarks of the CPU side, tests).
+    void prepare(int width, int height);
+
+private:
+    const Mat4& worldMatrix(const Transform& t);
+    std::vector<OverlayFn> overlayList() const;
+
+    std::unique_ptr<Renderer> renderer_;
+    SceneFrame frame_;
+    std::vector<DrawItem> items_;
+    std::unordered_map<const Transform*, Mat4> worldCache_;
+    struct Overlay {
+        int id, order;
+        OverlayFn fn;
+    };
+    std::vector<Overlay> overlays_;
+    int nextOverlay_ = 1;
+    double prepareMs_ = 0, submitMs_ = 0;
+    RenderSystem* previous_ = nullptr;
+};
+
+}  // namespace eng
