@@ -1,0 +1,251 @@
+// Drawing components in a scene: scene fields, materials as content, the render system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen_capture.h"
+#include "engine/render/shader_globals.h"
+#include "engine/scene/scene_builder.h"
+#include "gl_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+class RenderScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tb_render_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "materials");
+        RenderAssets::setContentDir(dir_.string());
+        Shader::clearGlobals();
+        Screen::setSize(320, 180);
+    }
+    void TearDown() override {
+        engine_.destroyAll();
+        RenderAssets::setContentDir("");
+        RenderSettings::reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void writeMaterial(const std::string& name, const std::string& json) {
+        std::ofstream(dir_ / "materials" / (name + ".json")) << json;
+    }
+    std::vector<Object*> load(const Json& objects) {
+        SceneBuilder b(engine_, "test.json", {});
+        Json scene = Json::object();
+        scene["objects"] = objects.is_array() ? objects : Json::array({objects});
+        auto roots = b.buildScene(scene);
+        b.release();
+        for (Object* r : roots) engine_.adopt(r);
+        return roots;
+    }
+    // Builds a scene and returns the message of the refusal, or "" when it loads.
+    std::string refusal(const Json& objects) {
+        try {
+            SceneBuilder b(engine_, "test.json", {});
+            Json scene = Json::object();
+            scene["objects"] = Json::array({objects});
+            b.buildScene(scene);
+        } catch (const SceneError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    static Json camera(float fov = 60) {
+        return {{"name", "Main Camera"},
+                {"tag", "MainCamera"},
+                {"position", {0, 1, -10}},
+                {"components",
+                 {{{"type", "Camera"}, {"fieldOfView", fov}, {"clearFlags", 2}, {"backgroundColor", {0, 0, 0}}}}}};
+    }
+    static Json shape(const std::string& name, Json filter, Json material, Json position) {
+        filter["type"] = "MeshFilter";
+        return {{"name", name},
+                {"position", position},
+                {"components", {filter, {{"type", "MeshRenderer"}, {"material", material}}}}};
+    }
+
+    Engine engine_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(RenderScene, SceneFieldsBuildMeshesMaterialsAndCamera) {
+    writeMaterial("Rock", R"({ "shader": "Scenery", "color": "#808080", "floats": {"_Glossiness": 0.1} })");
+    load(Json::array({camera(55),
+          shape("Ground", {{"shape", "TerrainStrip"}, {"outline", {{-20, 0}, {0, 1}, {20, 0}}}, {"depth", 4}},
+                "Rock", {0, 0, 0}),
+          shape("Hill", {{"shape", "Box"}, {"size", {2, 2, 2}}}, "Rock", {5, 1, 0}),
+          shape("Wheel", {{"shape", "Cylinder"}, {"size", {1, 0.3, 1}}},
+                {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {0, 1, 0}),
+          {{"name", "Sun"}, {"rotation", {50, -30, 0}}, {"components", {{{"type", "Light"}, {"intensity", 0.9}}}}}}));
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    EXPECT_FLOAT_EQ(cam->fieldOfView(), 55);
+    EXPECT_EQ(cam->clearFlags(), CameraClear::SolidColor);
+    auto* ground = Object::find("Ground")->getComponent<MeshRenderer>();
+    auto* hill = Object::find("Hill")->getComponent<MeshRenderer>();
+    ASSERT_TRUE(ground && hill);
+    EXPECT_EQ(ground->sharedMaterial(), hill->sharedMaterial()) << "a named material is shared";
+    EXPECT_EQ(ground->sharedMaterial()->shader(), ShaderKind::Scenery);
+    EXPECT_FLOAT_EQ(ground->sharedMaterial()->getFloat("_Glossiness"), 0.1f);
+    // The instance copy is the renderer's own.
+    auto own = hill->material();
+    EXPECT_NE(own, ground->sharedMaterial());
+    own->color({0, 0, 1});
+    EXPECT_EQ(ground->sharedMaterial()->color(), Color::hex(0x808080));
+    EXPECT_EQ(hill->material(), own) << "made once";
+    auto* strip = Object::find("Ground")->getComponent<MeshFilter>();
+    EXPECT_EQ(strip->mesh()->subMeshCount(), 2);
+    ASSERT_TRUE(Light::sceneLight());
+    EXPECT_FLOAT_EQ(Light::sceneLight()->intensity(), 0.9f);
+
+    RenderSystem rs(std::make_unique<NullRenderer>());
+    rs.prepare(320, 180);
+    const SceneFrame& f = rs.lastFrame();
+    ASSERT_EQ(f.passes.size(), 1u);
+    EXPECT_TRUE(f.hasLight);
+    // Ground has two submeshes, hill one, wheel one.
+    EXPECT_EQ(f.passes[0].opaque.size(), 4u);
+    // Turning a renderer off or its object inactive removes it.
+    Object::find("Wheel")->setActive(false);
+    hill->setEnabled(false);
+    rs.prepare(320, 180);
+    EXPECT_EQ(rs.lastFrame().passes[0].opaque.size(), 2u);
+}
+
+TEST_F(RenderScene, BadDrawingFieldsRefuseTheScene) {
+    writeMaterial("Broken", R"({ "shader": "Shiny" })");
+    struct Case {
+        Json object;
+        const char* field;   // the message names the field
+        const char* expect;  // and what is wrong with it
+    };
+    const Case cases[] = {
+        {shape("A", {{"shape", "Blob"}}, nullptr, {0, 0, 0}), "shape", "expected a shape"},
+        {shape("B", {{"shape", "Box"}}, "NoSuchMaterial", {0, 0, 0}), "material",
+         "unknown material 'NoSuchMaterial'"},
+        {shape("C", {{"shape", "Box"}}, "Broken", {0, 0, 0}), "material", "unknown shader"},
+        {shape("D", {{"shape", "Box"}}, "../secrets", {0, 0, 0}), "material", "bad material name"},
+        {shape("E", {{"shape", "Box"}}, {{"shader", "Unlit"}, {"texture", "/etc/passwd"}}, {0, 0, 0}),
+         "material", "bad texture name"},
+        {shape("F", {{"shape", "Box"}}, {{"colour", {1, 0, 0}}}, {0, 0, 0}), "material",
+         "unknown material key"},
+        {shape("G", {{"shape", "Box"}}, {{"color", "red"}}, {0, 0, 0}), "material", "color: expected"},
+    };
+    for (const Case& c : cases) {
+        std::string msg = refusal(c.object);
+        EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.field), std::string::npos) << msg;
+    }
+    EXPECT_EQ(refusal(shape("OK", {{"shape", "Sphere"}}, {{"shader", "Unlit"}}, {0, 0, 0})), "");
+}
+
+// A behaviour on the camera that culls with a wide view and draws with its own.
+class WideCull : public Component, public CameraEvents {
+    TB_COMPONENT(WideCull, Component)
+public:
+    float original = 0;
+    std::vector<std::string> calls;
+    void onPreCull(Camera& c) override {
+        calls.push_back("cull");
+        original = c.fieldOfView();
+        c.fieldOfView(179);
+    }
+    void onPreRender(Camera& c) override {
+        calls.push_back("render");
+        c.fieldOfView(original);
+    }
+};
+TB_REGISTER(WideCull)
+
+TEST_F(RenderScene, CameraEventsRunAroundCulling) {
+    Json cam = camera();
+    cam["components"].push_back({{"type", "WideCull"}});
+    // Beside the camera: outside a 60 degree view, inside a 179 degree one.
+    load(Json::array({cam, shape("Side", {{"shape", "Box"}}, nullptr, {20, 1, -8})}));
+    RenderSystem rs(std::make_unique<NullRenderer>());
+    rs.prepare(320, 180);
+    auto* wide = Object::find("Main Camera")->getComponent<WideCull>();
+    EXPECT_EQ(wide->calls, (std::vector<std::string>{"cull", "render"}));
+    const CameraPass& pass = rs.lastFrame().passes.at(0);
+    EXPECT_FLOAT_EQ(pass.camera.fieldOfView, 60) << "drawn with the normal view";
+    EXPECT_EQ(pass.opaque.size(), 1u) << "kept by the wide culling view";
+    wide->setEnabled(false);
+    rs.prepare(320, 180);
+    EXPECT_TRUE(rs.lastFrame().passes.at(0).opaque.empty());
+}
+
+TEST_F(RenderScene, HeadlessCapturesAreRecordedNotWritten) {
+    ScreenCapture::clearHistory();
+    load(camera());
+    RenderSystem rs(std::make_unique<NullRenderer>());
+    std::string path = (dir_ / "shot.png").string();
+    ScreenCapture::captureScreenshot(path, 5);
+    rs.render();
+    ASSERT_EQ(ScreenCapture::history().size(), 1u);
+    EXPECT_EQ(ScreenCapture::history()[0].path, path);
+    EXPECT_EQ(ScreenCapture::history()[0].superSize, 5);
+    EXPECT_FALSE(ScreenCapture::history()[0].written);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    rs.render();
+    EXPECT_EQ(ScreenCapture::history().size(), 1u) << "taken once";
+}
+
+TEST_F(RenderScene, DrawsTheSceneAndCapturesItThroughOpenGl) {
+    auto& ctx = tbtest::glContext(320, 180);
+    if (!ctx.ok()) GTEST_SKIP() << ctx.error;
+    Screen::setSize(ctx.window->width(), ctx.window->height());
+    load(Json::array({camera(), shape("Red", {{"shape", "Box"}}, {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {3, 1, 0})}));
+    // The renderer belongs to the fixture; the system borrows it through a forwarding shell.
+    struct Borrowed : Renderer {
+        Renderer& r;
+        explicit Borrowed(Renderer& x) : r(x) {}
+        bool isNull() const override { return false; }
+        const char* name() const override { return r.name(); }
+        void render(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h) override { r.render(f, o, w, h); }
+        bool capturePng(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h, int k,
+                        const std::string& p, std::string* e) override {
+            return r.capturePng(f, o, w, h, k, p, e);
+        }
+        bool readFrame(std::vector<uint8_t>& px, int& w, int& h) override { return r.readFrame(px, w, h); }
+    };
+    RenderSystem rs(std::make_unique<Borrowed>(*ctx.renderer));
+    bool overlayRan = false;
+    int id = rs.addOverlay(0, [&](Batch2D& b) {
+        overlayRan = true;
+        b.rect({0, 0, 8, 8}, {0, 1, 0, 1});
+    });
+    ScreenCapture::clearHistory();
+    std::string path = (dir_ / "scene.png").string();
+    ScreenCapture::captureScreenshot(path, 2);
+    rs.render();
+    EXPECT_TRUE(overlayRan);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(rs.renderer().readFrame(px, w, h));
+    auto at = [&](int x, int y) { return &px[(size_t(y) * w + x) * 4]; };
+    EXPECT_GT(at(int(w * 0.65f), h / 2)[0], 200);  // the box, right of centre
+    EXPECT_GT(at(2, 2)[1], 200);                   // the overlay
+    ASSERT_EQ(ScreenCapture::history().size(), 1u);
+    EXPECT_TRUE(ScreenCapture::history()[0].written) << ScreenCapture::history()[0].error;
+    EXPECT_TRUE(std::filesystem::exists(path));
+    rs.removeOverlay(id);
+    overlayRan = false;
+    rs.render();
+    EXPECT_FALSE(overlayRan);
+}
+
+}  // namespace
