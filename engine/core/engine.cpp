@@ -13,6 +13,10 @@ namespace eng {
 
 namespace {
 Engine* gCurrent = nullptr;
+// Delays are floats and frame times are sums of frame deltas, so a call due at 0.5 s could
+// miss the frame that reaches 0.5 s by a rounding error and run one frame late. Anything due
+// within this margin of the current time is due now.
+constexpr double kDueMargin = 1e-5;
 }
 
 struct Engine::Scheduled {
@@ -82,13 +86,17 @@ void Engine::tick(double realDelta) {
     auto& t = time_;
     ++t.frameCount;
     t.realtimeSinceStartup += realDelta;
-    t.unscaledDeltaTime = float(std::min<double>(realDelta, t.maximumDeltaTime));
-    t.unscaledTime += t.unscaledDeltaTime;
-    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-    t.time += t.deltaTime;
+    // The clocks add up the deltas in double precision; the float deltas are what game code
+    // reads for the frame.
+    double unscaled = std::min<double>(realDelta, t.maximumDeltaTime);
+    double scaled = unscaled * t.timeScale;
+    t.unscaledDeltaTime = float(unscaled);
+    t.unscaledTime += unscaled;
+    t.deltaTime = float(scaled);
+    t.time += scaled;
 
     runStarts();
-    t.fixedAccumulator += t.deltaTime;
+    t.fixedAccumulator += scaled;
     // A small tolerance keeps 0.02 s steps aligned with frames of exactly 1/50 s.
     while (t.fixedAccumulator >= t.fixedDeltaTime - 1e-9) {
         t.fixedAccumulator -= t.fixedDeltaTime;
@@ -245,6 +253,12 @@ void Engine::discard(Object* root) { freeTree(root, false); }
 
 void Engine::destroy(Object* object, float delay) {
     if (!object || object->destroyPending_) return;
+    if (object->template_) {
+        // Templates are assets that copies are taken from (and the scene manager caches);
+        // freeing one would leave every later copy to read freed memory.
+        Log::error("Destroying template " + object->name() + " is not allowed; destroy its copies.");
+        return;
+    }
     if (delay > 0) {
         delayedDestroy_.push_back({Ref<Object>(object), {}, time_.time + delay});
         return;
@@ -255,13 +269,17 @@ void Engine::destroy(Object* object, float delay) {
 
 void Engine::destroy(Component* component) {
     if (!component || component->destroyPending_ || dynamic_cast<Transform*>(component)) return;
+    if (component->object_ && component->object_->template_) {
+        Log::error("Destroying a component of template " + component->name() + " is not allowed.");
+        return;
+    }
     component->destroyPending_ = true;
     componentDestroyQueue_.push_back(component);
 }
 
 void Engine::runDestruction() {
     for (auto& d : delayedDestroy_) {
-        if (d.due <= time_.time) {
+        if (d.due <= time_.time + kDueMargin) {
             if (Object* o = d.object.get()) destroy(o, 0.f);
             d.due = -1;
         }
@@ -428,7 +446,7 @@ bool Engine::isScheduled(const Behaviour& target, std::string_view op) const {
 void Engine::runScheduled() {
     std::vector<Scheduled*> due;
     for (auto& s : scheduled_)
-        if (!s->cancelled && s->due <= time_.time + 1e-9) due.push_back(s.get());
+        if (!s->cancelled && s->due <= time_.time + kDueMargin) due.push_back(s.get());
     std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
     for (Scheduled* s : due) {
         if (s->cancelled) continue;  // cancelled by an earlier call of this pass
@@ -523,8 +541,10 @@ void Engine::runRoutines() {
         switch (w.kind) {
             case WaitKind::None:
             case WaitKind::NextFrame: ready = time_.frameCount > w.frame; break;
-            case WaitKind::GameSeconds: ready = time_.time + 1e-9 >= w.until; break;
-            case WaitKind::RealSeconds: ready = time_.realtimeSinceStartup + 1e-9 >= w.until; break;
+            case WaitKind::GameSeconds: ready = time_.time + kDueMargin >= w.until; break;
+            case WaitKind::RealSeconds:
+                ready = time_.realtimeSinceStartup + kDueMargin >= w.until;
+                break;
             case WaitKind::Condition: {
                 bool ok = false;
                 guarded("routine condition", [&] { ok = w.condition && w.condition(); });

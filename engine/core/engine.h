@@ -69,6 +69,8 @@ public:
     // Scene objects in creation order (templates excluded), including inactive ones.
     const std::vector<Object*>& sceneObjects() const { return sceneObjects_; }
     size_t objectCount() const { return sceneObjects_.size(); }
+    // Every object the engine owns: scene objects, templates and trees still being built.
+    size_t ownedObjectCount() const { return owned_.size(); }
 
     // Builds an object with no components but a transform; it is not yet active in the
     // scene until activate() (loaders fill in components and fields in between).
