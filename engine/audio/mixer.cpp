@@ -193,9 +193,14 @@ void Mixer::renderSource(MixerSource& s, float* out, int n) {
         s.gain_.aim(s.targetGain(), settings_.rampFrames);
         s.rate_.aim(s.pitch_, settings_.rampFrames);
     }
-    for (int i = 0; i < n; ++i) {
-        gains_[i] = s.gain_.next();
-        rates_[i] = s.rate_.next();
+    if (s.gain_.current == s.gain_.target && s.rate_.current == s.rate_.target) {
+        std::fill(gains_.begin(), gains_.begin() + n, s.gain_.current);
+        std::fill(rates_.begin(), rates_.begin() + n, s.rate_.current);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            gains_[i] = s.gain_.next();
+            rates_[i] = s.rate_.next();
+        }
     }
     if (s.main_.active) mixVoice(s.main_, gains_.data(), rates_.data(), out, n, false);
     for (auto& l : s.layers_)
@@ -216,8 +221,8 @@ void Mixer::mixVoice(MixerSource::Voice& v, const float* gains, const float* rat
         // Make sure the window covers every frame this block can touch.
         float maxRate = 0;
         for (int i = 0; i < n; ++i) maxRate = std::max(maxRate, rates[i]);
-        int64_t first = std::max<int64_t>(0, int64_t(std::floor(v.pos)) - 1);
-        int64_t end = int64_t(std::floor(v.pos + double(maxRate) * n)) + 3;
+        int64_t first = std::max<int64_t>(0, int64_t(v.pos) - 1);
+        int64_t end = int64_t(v.pos + double(maxRate) * n) + 3;
         if (!v.loop) end = std::min(end, len);
         const int64_t windowEnd = v.windowStart + int64_t(v.window.size()) / ch;
         if (end > windowEnd) {
@@ -234,20 +239,75 @@ void Mixer::mixVoice(MixerSource::Voice& v, const float* gains, const float* rat
     const float* data = streamed ? v.window.data() : clip.samples().data();
     const int64_t base = streamed ? v.windowStart : 0;
     const int64_t windowEnd = streamed ? base + int64_t(v.window.size()) / ch : len;
-    auto at = [&](int64_t i, int c) -> float {
-        if (!streamed) {
-            if (i >= 0 && i < len) return data[i * ch + c];
-            if (!v.loop) return 0.0f;
-            i %= len;
-            if (i < 0) i += len;
-            return data[i * ch + c];
-        }
-        if (i < base || i >= windowEnd) return 0.0f;
-        return data[(i - base) * ch + c];
-    };
     const float fadeStep = releasing ? 1.0f / float(std::max(1, settings_.releaseFrames)) : 0.0f;
+    if (ch == 2)
+        mixKernel<2>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+    else
+        mixKernel<1>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+}
 
-    for (int i = 0; i < n; ++i) {
+template <int CH>
+void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, int64_t windowEnd,
+                      const float* gains, const float* rates, float* out, int n, bool releasing,
+                      float fadeStep) {
+    const int64_t len = v.clip->frames();
+    const bool streamed = v.stream != nullptr;
+    int i = 0;
+
+    // Straight playback (pitch 1 on a whole frame): runs of plain multiply-adds.
+    bool straight = !releasing && v.pos == double(int64_t(v.pos));
+    for (int k = 0; straight && k < n; ++k) straight = rates[k] == 1.0f;
+    if (straight) {
+        int64_t ip = int64_t(v.pos);
+        while (i < n) {
+            if (ip >= len) {
+                if (!v.loop) break;
+                if (!streamed) ip -= len;
+            }
+            int64_t avail = (streamed ? windowEnd : len) - ip;
+            if (!v.loop || !streamed) avail = std::min(avail, len - ip);
+            if (avail <= 0) break;  // the window always covers the block; this is a safeguard
+            const int run = int(std::min<int64_t>(n - i, avail));
+            const float* p = data + (ip - base) * CH;
+            const float scale = v.scale;
+            for (int k = 0; k < run; ++k) {
+                const float g = gains[i + k] * scale;
+                const float l = p[k * CH];
+                const float r = CH == 2 ? p[k * CH + 1] : l;
+                out[2 * (i + k)] += l * g;
+                out[2 * (i + k) + 1] += r * g;
+            }
+            i += run;
+            ip += run;
+            v.played += run;
+        }
+        if (ip >= len) {
+            if (!v.loop) {
+                v.active = false;
+                v.pos = double(ip);
+                return;
+            }
+            if (!streamed) ip -= len;
+        }
+        v.pos = double(ip);
+        if (i >= n) return;
+    }
+
+    auto at = [&](int64_t k, int c) -> float {
+        if (!streamed) {
+            if (k >= 0 && k < len) return data[k * CH + c];
+            if (!v.loop) return 0.0f;
+            k %= len;
+            if (k < 0) k += len;
+            return data[k * CH + c];
+        }
+        if (k < base || k >= windowEnd) return 0.0f;
+        return data[(k - base) * CH + c];
+    };
+    // Frames whose four neighbours can be read directly.
+    const int64_t lo = base + 1, hi = (streamed ? windowEnd : len) - 3;
+
+    for (; i < n; ++i) {
         float g = gains[i] * v.scale;
         if (releasing) {
             v.fade -= fadeStep;
@@ -257,15 +317,24 @@ void Mixer::mixVoice(MixerSource::Voice& v, const float* gains, const float* rat
             }
             g *= v.fade;
         }
-        const int64_t ip = int64_t(std::floor(v.pos));
+        const int64_t ip = int64_t(v.pos);  // positions are never negative
         const float t = float(v.pos - double(ip));
         float l, r;
-        if (t == 0.0f) {
+        if (ip >= lo && ip <= hi) {
+            const float* p = data + (ip - base) * CH;
+            if (t == 0.0f) {
+                l = p[0];
+                r = CH == 2 ? p[1] : l;
+            } else {
+                l = hermite(p[-CH], p[0], p[CH], p[2 * CH], t);
+                r = CH == 2 ? hermite(p[-CH + 1], p[1], p[CH + 1], p[2 * CH + 1], t) : l;
+            }
+        } else if (t == 0.0f) {
             l = at(ip, 0);
-            r = ch == 2 ? at(ip, 1) : l;
+            r = CH == 2 ? at(ip, 1) : l;
         } else {
             l = hermite(at(ip - 1, 0), at(ip, 0), at(ip + 1, 0), at(ip + 2, 0), t);
-            r = ch == 2 ? hermite(at(ip - 1, 1), at(ip, 1), at(ip + 1, 1), at(ip + 2, 1), t) : l;
+            r = CH == 2 ? hermite(at(ip - 1, 1), at(ip, 1), at(ip + 1, 1), at(ip + 2, 1), t) : l;
         }
         out[2 * i] += l * g;
         out[2 * i + 1] += r * g;

@@ -129,6 +129,10 @@ class Mixer {
     void renderSource(MixerSource& s, float* out, int n);
     void mixVoice(MixerSource::Voice& v, const float* gains, const float* rates, float* out, int n,
                   bool releasing);
+    template <int CH>
+    void mixKernel(MixerSource::Voice& v, const float* data, int64_t base, int64_t windowEnd,
+                   const float* gains, const float* rates, float* out, int n, bool releasing,
+                   float fadeStep);
     void retire(MixerSource::Voice&& v, float gain, float rate);
 
     MixerSettings settings_;
