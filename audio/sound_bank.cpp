@@ -221,6 +221,16 @@ eng::ClipPtr SoundBank::countdownGo() {
     return fromSong(b, 0.8, 0.65f);
 }
 
+// Two quick bright notes, a fourth apart.
+eng::ClipPtr SoundBank::coin() {
+    SongBuilder b(SoundClips::Coin, 240, 3);
+    b.note(0, 0.4, Instrument::Chip, 83, 0.7f);
+    b.note(0.4, 1.2, Instrument::Chip, 88, 0.8f);
+    b.note(0.4, 1.2, Instrument::Bell, 100, 0.3f);
+    b.song().send[size_t(Instrument::Chip)] = 0.15f;
+    return fromSong(b, 0.55, 0.55f);
+}
+
 std::vector<eng::ClipPtr> SoundBank::backgroundMusic() {
     std::vector<eng::ClipPtr> out;
     for (auto& song : music::backgroundTracks()) out.push_back(synth::streamedClip(song));
@@ -234,7 +244,7 @@ eng::ClipPtr SoundBank::ambience() {
 double SoundBank::createAll(eng::ClipLibrary& library) {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto& clip : {engineLoop(), click(), obstacleHit(), playerDeath(), gameComplete(),
-                       gameOver(), gameEnd(), countdownBeep(), countdownGo(), ambience()})
+                       gameOver(), gameEnd(), countdownBeep(), countdownGo(), coin(), ambience()})
         library.add(clip);
     for (auto& clip : backgroundMusic()) library.add(clip);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

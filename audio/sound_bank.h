@@ -19,6 +19,7 @@ struct SoundClips {
     static constexpr const char* GameEnd = "GameEnd";
     static constexpr const char* CountdownBeep = "CountdownBeep";
     static constexpr const char* CountdownGo = "CountdownGo";
+    static constexpr const char* Coin = "Coin";
     static constexpr const char* LevelAmbience = "LevelAmbience";
     // "BG_Music1" to "BG_Music5".
     static std::string backgroundMusic(int track) { return "BG_Music" + std::to_string(track); }
@@ -42,6 +43,7 @@ class SoundBank {
     static eng::ClipPtr gameEnd();
     static eng::ClipPtr countdownBeep();
     static eng::ClipPtr countdownGo();
+    static eng::ClipPtr coin();
     static std::vector<eng::ClipPtr> backgroundMusic();
     static eng::ClipPtr ambience();
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "audio/sound_controller.h"
@@ -266,6 +267,51 @@ TEST_F(SoundControllerTest, RequestsArriveOverTheBusOnlyWhileEnabled) {
     EXPECT_FALSE(OruEvents::PlayLoopSound.HasHandlers());
     OruEvents::PlayLoopSound.Raise("EngineSound");
     EXPECT_FALSE(engine->isPlaying()) << "a disabled controller hears nothing";
+}
+
+}  // namespace
+}  // namespace game
+
+#include "audio/bg_music_handler.h"
+#include "audio/sound_bank.h"
+
+namespace game {
+namespace {
+
+// The shipped controller, with the game's own clips: the riding sounds and the music play.
+TEST_F(SoundControllerTest, ShippedControllerPlaysTheGameSounds) {
+    SoundBank::createAll(eng::Audio::clips());
+    Json root = eng::SceneBuilder::parseFile(std::string(TB_SOURCE_DIR) +
+                                             "/content/sounds/SoundController.json");
+    load(Json::array({root}));
+    auto* sc = eng::Object::find("SoundController")->getComponent<SoundController>();
+    ASSERT_TRUE(sc);
+    EXPECT_EQ(sc->audioSources.size(), 6u);
+    EXPECT_EQ(sc->loopSounds.size(), 9u);
+    ASSERT_TRUE(SoundController::engineSound());
+    EXPECT_EQ(SoundController::engineSound()->gameObject().name(), "EngineSound");
+
+    OruEvents::PlayLoopSound.Raise("EngineSound");
+    EXPECT_TRUE(SoundController::engineSound()->isPlaying());
+    for (const char* name :
+         {"ObstacleHit", "PlayerDeath", "GameComplete", "GameOver", "Click", "GameEnd", "Coin"}) {
+        for (auto& v : sc->audioSources) v->Stop();
+        OruEvents::PlaySingleShotSound.Raise(name);
+        int sounding = 0;
+        for (auto& v : sc->audioSources) sounding += v->isPlaying();
+        EXPECT_EQ(sounding, 1) << name << ": exactly one table entry answers";
+    }
+    BgMusicHandler::noBg = true;
+    engine_.time().time = engine_.time().levelLoadTime + 1;
+    BgMusicHandler::PlayOneBg();
+    int tracks = 0;
+    for (int k = 1; k <= 5; ++k)
+        tracks += eng::Object::find("BG_Music" + std::to_string(k))
+                      ->getComponent<AudioSource>()
+                      ->isPlaying();
+    EXPECT_EQ(tracks, 1);
+    frames(30);
+    EXPECT_GT(std::fabs(nextSample()) + std::fabs(nextSample()), 0.0f);
 }
 
 }  // namespace
