@@ -81,7 +81,7 @@ Mat4 lightShadowMatrix(const CameraData& cam, float aspect, const LightData& lig
     lightBox = {first, first};
     for (const Vec3& c : corners) lightBox.encapsulate(lightView.transformPoint(c));
     // Keep the box square and snapped to whole shadow-map texels, so shadows do not shimmer.
-    constexpr float kMapSize = 2048.0f;
+    constexpr float kMapSize = 1024.0f;  // the GPU renderer's shadow map size
     float size = std::max(lightBox.max.x - lightBox.min.x, lightBox.max.y - lightBox.min.y);
     float texel = size / kMapSize;
     if (texel > 0) {

@@ -23,7 +23,7 @@ Vec3 curvedWorldOffset(const CameraData& camera, Vec3 worldPoint, float curvatur
 struct PassOptions {
     int quality = 1;
     const LightData* light = nullptr;  // shadows need a light with shadows on
-    float shadowDistance = 60.0f;      // shadows are drawn up to this far from the camera
+    float shadowDistance = 40.0f;      // shadows are drawn up to this far from the camera
     float curvatureX = 0, curvatureY = 0, curveDistance = 0;
 };
 

@@ -52,7 +52,7 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
 
 namespace {
 
-constexpr int kAtlasSize = 1024;
+constexpr int kAtlasSize = 512;  // pages are added as glyphs fill them
 
 struct AtlasPage {
     std::shared_ptr<Texture> texture;

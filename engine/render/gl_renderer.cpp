@@ -26,7 +26,7 @@ enum VariantBit : uint32_t {
 
 enum class ProgramKind { Scene, Shadow, Sky, Batch2D };
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 
 struct PropUniform {
     int id;
@@ -541,7 +541,8 @@ private:
         for (const CameraPass& pass : frame.passes) {
             ++passSerial_;
             ++stats_.passes;
-            bool shadows = pass.shadows && frame.hasLight && !shadowsBroken_ && ensureShadowMap();
+            bool shadows = pass.shadows && frame.hasLight && !pass.shadowCasters.empty() && !shadowsBroken_ &&
+                           ensureShadowMap();
             if (shadows) renderShadowMap(frame, pass);
             gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
             const ScreenRect& vr = pass.camera.viewport;
@@ -574,8 +575,9 @@ private:
             gl::DepthFunc(GL_LEQUAL);
             gl::Disable(GL_BLEND);
             gl::FrontFace(GL_CW);
-            if (pass.sky) drawSky(ctx, *pass.sky);
             for (const DrawItem& item : pass.opaque) drawItem(ctx, item);
+            // The sky goes after opaque objects so that only uncovered pixels are shaded.
+            if (pass.sky) drawSky(ctx, *pass.sky);
             if (!pass.transparent.empty()) {
                 gl::Enable(GL_BLEND);
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -221,8 +221,9 @@ in vec3 v_dir;
 layout(location = 0) out vec4 o_color;
 void main() {
     vec3 d = normalize(v_dir);
-    vec3 c = d.y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, pow(d.y, 0.6))
-                        : mix(_HorizonColor.rgb, _GroundColor.rgb, pow(-d.y, 0.4));
+    // Square roots rather than powers: this runs for every pixel the scene leaves open.
+    vec3 c = d.y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(d.y))
+                        : mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(sqrt(-d.y)));
 #if TEXTURED
     float u = atan(d.x, d.z) / 6.28318531 + 0.5 + _Rotation / 360.0;
     float v = asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5;

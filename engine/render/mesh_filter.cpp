@@ -1,6 +1,5 @@
 #include "engine/render/mesh_filter.h"
 
-#include <cstdio>
 #include <map>
 
 namespace eng {
@@ -12,8 +11,8 @@ namespace {
 constexpr const char* kShapeNames[] = {"None", "Box", "Cylinder", "Sphere", "Quad", "TerrainStrip", "Prism"};
 
 // Meshes of equal shapes are shared while anyone uses them.
-std::map<std::string, std::weak_ptr<Mesh>>& meshCache() {
-    static std::map<std::string, std::weak_ptr<Mesh>> cache;
+std::map<uint64_t, std::weak_ptr<Mesh>>& meshCache() {
+    static std::map<uint64_t, std::weak_ptr<Mesh>> cache;
     return cache;
 }
 
@@ -65,26 +64,34 @@ void MeshFilter::reflect(Reflector<MeshFilter>& r) {
         .field("endCaps", &MeshFilter::endCaps);
 }
 
-std::string MeshFilter::key() const {
-    std::string k = meshShapeName(shape);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "|%g,%g,%g|%d|%g,%g,%g,%g|%d|", size.x, size.y, size.z, segments,
-                  depth, frontZ, bottom, uvScale, endCaps ? 1 : 0);
-    k += buf;
+uint64_t MeshFilter::paramsHash() const {
+    // FNV-1a over the shape fields; cheap enough to run every frame.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    int s = static_cast<int>(shape);
+    mix(&s, sizeof s);
+    mix(&size, sizeof size);
+    mix(&segments, sizeof segments);
     if (shape == MeshShape::TerrainStrip || shape == MeshShape::Prism) {
-        for (const Vec2& p : outline) {
-            std::snprintf(buf, sizeof buf, "%g,%g;", p.x, p.y);
-            k += buf;
-        }
+        mix(&depth, sizeof depth);
+        mix(&frontZ, sizeof frontZ);
+        mix(&bottom, sizeof bottom);
+        mix(&uvScale, sizeof uvScale);
+        mix(&endCaps, sizeof endCaps);
+        if (!outline.empty()) mix(outline.data(), outline.size() * sizeof(Vec2));
     }
-    return k;
+    return h;
 }
 
 void MeshFilter::rebuild() {
     if (custom_) return;
-    std::string k = key();
-    if (mesh_ && k == builtKey_) return;
-    builtKey_ = k;
+    uint64_t k = paramsHash();
+    if (built_ && k == builtHash_) return;
+    builtHash_ = k;
+    built_ = true;
     auto& cache = meshCache();
     if (auto cached = cache[k].lock()) {
         mesh_ = cached;
@@ -123,7 +130,7 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() {
 void MeshFilter::sharedMesh(std::shared_ptr<Mesh> m) {
     mesh_ = std::move(m);
     custom_ = mesh_ != nullptr;
-    builtKey_.clear();
+    built_ = false;
 }
 
 MeshRenderer::MeshRenderer() = default;

@@ -63,9 +63,10 @@ protected:
     void onValidate() override { rebuild(); }
 
 private:
-    std::string key() const;
+    uint64_t paramsHash() const;
     std::shared_ptr<Mesh> mesh_;
-    std::string builtKey_;
+    uint64_t builtHash_ = 0;
+    bool built_ = false;
     bool custom_ = false;
 };
 

@@ -239,8 +239,11 @@ struct Library {
 
 Library build() {
     constexpr int kAtlas = 1024, kSlot = 128;
+    // As many rows of slots as the shapes (and the white block) need.
+    const int rows = (static_cast<int>(shapes().size()) + 1 + kAtlas / kSlot - 1) / (kAtlas / kSlot);
+    const int atlasHeight = rows * kSlot;
     Library lib;
-    lib.atlas = std::make_shared<Texture>(kAtlas, kAtlas, Color{1, 1, 1, 0});
+    lib.atlas = std::make_shared<Texture>(kAtlas, atlasHeight, Color{1, 1, 1, 0});
     lib.atlas->name = "sprites";
     lib.atlas->wrapMode = WrapMode::Clamp;
     uint8_t* px = lib.atlas->pixels();
@@ -248,8 +251,8 @@ Library build() {
         auto s = std::make_shared<Sprite>();
         s->name = name;
         s->texture = lib.atlas;
-        s->u0 = static_cast<float>(x) / kAtlas, s->v0 = static_cast<float>(y) / kAtlas;
-        s->u1 = static_cast<float>(x + w) / kAtlas, s->v1 = static_cast<float>(y + h) / kAtlas;
+        s->u0 = static_cast<float>(x) / kAtlas, s->v0 = static_cast<float>(y) / atlasHeight;
+        s->u1 = static_cast<float>(x + w) / kAtlas, s->v1 = static_cast<float>(y + h) / atlasHeight;
         s->width = static_cast<float>(w), s->height = static_cast<float>(h);
         s->border = {border, border, border, border};
         lib.sprites[name] = s;
