@@ -124,7 +124,7 @@ Vec3 Body::pointVelocity(Vec3 p) const {
     return toEng(rb_->getVelocityInLocalPoint(toBt(p) - rb_->getCenterOfMassPosition()));
 }
 
-Vec3 Body::worldCenterOfMass() const { return toEng(rb_->getCenterOfMassPosition()); }
+Vec3 Body::worldCenterOfMass() const { return toEng(refreshed().rb_->getCenterOfMassPosition()); }
 
 void Body::setCenterOfMass(Vec3 local) {
     comExplicit_ = true;

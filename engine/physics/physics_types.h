@@ -60,6 +60,7 @@ class Body;
 class Shape;
 class Wheel;
 class Joint;
+struct JointDesc;
 
 // A rigid placement: rotation then translation, no scale.
 struct Pose {

@@ -217,6 +217,7 @@ void WheelSolver::run(World& world, float h) {
             w->hit_.forwardDir = toEng(k.t);
             w->hit_.sidewaysDir = toEng(k.s);
             w->hit_.shape = hit.shape;
+            w->hit_.shapeId = hit.shape ? hit.shape->id() : 0;
             w->hit_.body = hit.body;
             work.push_back(k);
         }

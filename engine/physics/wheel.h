@@ -51,7 +51,8 @@ struct WheelGroundHit {
     float force = 0;         // suspension load, N
     float forwardSlip = 0;   // m/s
     float sidewaysSlip = 0;  // m/s
-    Shape* shape = nullptr;
+    uint32_t shapeId = 0;    // World::shape(shapeId) finds the shape while it exists
+    Shape* shape = nullptr;  // valid until shapes are next destroyed
     Body* body = nullptr;
 };
 

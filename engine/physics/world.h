@@ -156,12 +156,13 @@ public:
     Vec3 pointVelocity(Vec3 worldPoint) const;
 
     // Centre of mass in the body's object frame; computed from the solid shapes until set.
-    Vec3 centerOfMass() const { return com_; }
+    Vec3 centerOfMass() const { return refreshed().com_; }
     void setCenterOfMass(Vec3 local);
     void resetCenterOfMass();
+    bool centerOfMassSet() const { return comExplicit_; }
     Vec3 worldCenterOfMass() const;
     // Principal moments of inertia about the centre of mass, in the body's axes.
-    Vec3 inertiaTensor() const { return inertia_; }
+    Vec3 inertiaTensor() const { return refreshed().inertia_; }
 
     bool isSleeping() const;
     void sleep();
@@ -194,6 +195,11 @@ private:
     friend struct WheelSolver;
     Body(World& world, uint32_t id, const Pose& pose);
     void markShapesDirty() { shapesDirty_ = true; }
+    // Up to date after shape changes (they are otherwise applied at the next step).
+    const Body& refreshed() const {
+        if (shapesDirty_) const_cast<Body*>(this)->rebuild();
+        return *this;
+    }
     void dropLeaf(btCollisionShape* leaf);  // takes a shape out of the compound at once
     void rebuild();               // compound children, centre of mass and mass properties
     void applyMassProps();

@@ -1,0 +1,200 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/modules.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joints.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace eng {
+
+namespace {
+PhysicsSystem* gCurrent = nullptr;
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+Collider* colliderOf(const physics::World& w, uint32_t id) {
+    physics::Shape* s = w.shape(id);
+    return s ? static_cast<Collider*>(s->userData) : nullptr;
+}
+
+// The enabled behaviours of an object, gathered before any is called.
+void behavioursOf(Object& o, std::vector<Behaviour*>& out) {
+    for (auto& c : o.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            if (b->isActiveAndEnabled()) out.push_back(b);
+}
+
+const bool registered = (registerModule({"physics", 10,
+                                         [](const ModuleConfig&) -> std::unique_ptr<EngineSystem> {
+                                             return std::make_unique<PhysicsSystem>();
+                                         }}),
+                         true);
+}  // namespace
+
+Transform* RaycastHit::transform() const {
+    if (rigidbody) return &rigidbody->transform();
+    return collider ? &collider->transform() : nullptr;
+}
+
+template <class T>
+void PhysicsSystem::drop(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+template void PhysicsSystem::drop(std::vector<Rigidbody*>&, Rigidbody*);
+template void PhysicsSystem::drop(std::vector<Collider*>&, Collider*);
+template void PhysicsSystem::drop(std::vector<WheelCollider*>&, WheelCollider*);
+template void PhysicsSystem::drop(std::vector<Joint*>&, Joint*);
+
+PhysicsSystem::PhysicsSystem() : previous_(gCurrent) {
+    gCurrent = this;
+    if (Engine::exists()) {
+        engine_ = &Engine::get();
+        engine_->addSystem(this);
+    }
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components that outlive the system keep nothing of its world.
+    for (Rigidbody* b : bodies_) b->detach();
+    for (Collider* c : colliders_) c->detach();
+    for (WheelCollider* w : wheels_) w->detach();
+    for (Joint* j : joints_) j->detach();
+    if (engine_ && Engine::exists() && &Engine::get() == engine_) engine_->removeSystem(this);
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+PhysicsSystem* PhysicsSystem::current() { return gCurrent; }
+
+void PhysicsSystem::simulate(float dt) {
+    bool owners = ownersChanged_;
+    ownersChanged_ = false;
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->pushToBody();
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i]->isActiveAndEnabled()) colliders_[i]->pushToShape(owners);
+    for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->pushToWheel(owners);
+    for (size_t i = 0; i < joints_.size(); ++i)
+        if (joints_[i]->pending_ && joints_[i]->isActiveAndEnabled()) joints_[i]->tryCreate();
+
+    world_.step(dt);
+
+    // Parents first, so that a child body's pose is written after its parent has moved.
+    std::vector<std::pair<int, Rigidbody*>> order;
+    order.reserve(bodies_.size());
+    for (Rigidbody* b : bodies_)
+        if (b->isActiveAndEnabled() && !b->isKinematic()) order.push_back({depthOf(b->transform()), b});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, b] : order) b->pullFromBody();
+
+    dispatch();
+}
+
+void PhysicsSystem::dispatch() {
+    Engine* engine = Engine::exists() ? &Engine::get() : nullptr;
+    std::vector<Behaviour*> targets;
+    auto call = [&](const char* what, auto&& fn) {
+        for (Behaviour* b : targets) {
+            if (!b->isActiveAndEnabled()) continue;
+            if (engine) engine->guarded(what, [&] { fn(b); });
+            else fn(b);
+        }
+    };
+
+    const auto& points = world_.contactPoints();
+    for (const physics::ContactEvent& e : world_.contactEvents()) {
+        Collider* ca = colliderOf(world_, e.a);
+        Collider* cb = colliderOf(world_, e.b);
+        if (!ca || !cb) continue;
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? ca : cb;
+            Collider* other = side == 0 ? cb : ca;
+            float flip = side == 0 ? 1.f : -1.f;
+            Collision c;
+            c.collider = other;
+            c.rigidbody = other->owner_;
+            c.gameObject = &other->gameObject();
+            c.transform = other->owner_ ? &other->owner_->transform() : &other->transform();
+            c.relativeVelocity = e.relativeVelocity * flip;
+            for (uint32_t i = 0; i < e.pointCount; ++i) {
+                const physics::ContactPoint& p = points[e.firstPoint + i];
+                c.contacts.push_back({p.point, p.normal * flip, p.separation, self, other});
+            }
+            targets.clear();
+            behavioursOf(self->owner_ ? self->owner_->gameObject() : self->gameObject(), targets);
+            switch (e.phase) {
+                case physics::ContactPhase::Begin:
+                    call("onCollisionEnter", [&](Behaviour* b) { b->onCollisionEnter(c); });
+                    break;
+                case physics::ContactPhase::Stay:
+                    call("onCollisionStay", [&](Behaviour* b) { b->onCollisionStay(c); });
+                    break;
+                case physics::ContactPhase::End:
+                    call("onCollisionExit", [&](Behaviour* b) { b->onCollisionExit(c); });
+                    break;
+            }
+        }
+    }
+
+    for (const physics::TriggerEvent& e : world_.triggerEvents()) {
+        Collider* ct = colliderOf(world_, e.trigger);
+        Collider* co = colliderOf(world_, e.other);
+        if (!ct || !co) continue;
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? ct : co;
+            Collider* other = side == 0 ? co : ct;
+            targets.clear();
+            behavioursOf(self->gameObject(), targets);
+            if (self->owner_ && &self->owner_->gameObject() != &self->gameObject())
+                behavioursOf(self->owner_->gameObject(), targets);
+            switch (e.phase) {
+                case physics::ContactPhase::Begin:
+                    call("onTriggerEnter", [&](Behaviour* b) { b->onTriggerEnter(*other); });
+                    break;
+                case physics::ContactPhase::Stay:
+                    call("onTriggerStay", [&](Behaviour* b) { b->onTriggerStay(*other); });
+                    break;
+                case physics::ContactPhase::End:
+                    call("onTriggerExit", [&](Behaviour* b) { b->onTriggerExit(*other); });
+                    break;
+            }
+        }
+    }
+}
+
+Vec3 Physics::gravity() {
+    PhysicsSystem* s = PhysicsSystem::current();
+    return s ? s->world().gravity() : Vec3{0, -9.81f, 0};
+}
+
+void Physics::gravity(Vec3 g) {
+    if (PhysicsSystem* s = PhysicsSystem::current()) s->world().setGravity(g);
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, bool hitTriggers) {
+    PhysicsSystem* s = PhysicsSystem::current();
+    if (!s) return false;
+    physics::RaycastHit h;
+    if (!s->world().raycast(origin, direction, maxDistance, h, hitTriggers)) return false;
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    hit.collider = h.shape ? static_cast<Collider*>(h.shape->userData) : nullptr;
+    hit.rigidbody = h.body ? static_cast<Rigidbody*>(h.body->userData) : nullptr;
+    return hit.collider != nullptr;
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, hitTriggers);
+}
+
+}  // namespace eng
