@@ -146,3 +146,28 @@ TEST(Audio, CaptureThroughTheAudioSystemAndFailureToCreate) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// The SDL device with SDL's dummy driver (no sound card needed): the main thread fills the
+// hand-over ring to one device buffer plus two frames of audio and no further.
+TEST(SdlAudioDevice, KeepsTheRingFilledAheadOfTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Mixer mixer;
+    std::string error;
+    auto device = SdlAudioDevice::open(mixer, error);
+    if (!device) GTEST_SKIP() << error;
+    MixerSource* s = mixer.createSource();
+    s->clip(AudioClip::fromSamples("k", 1, std::vector<float>(44100, 0.1f)));
+    s->loop(true);
+    s->play();
+    device->update(1.0 / 60);
+    const int64_t first = mixer.renderedFrames();
+    EXPECT_EQ(first, device->deviceFrames() + 2 * 735);
+    device.reset();  // closing waits for the callback thread
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace eng
