@@ -386,7 +386,10 @@ void Engine::destroySceneObjects() {
     for (Object* o : sceneObjects_)
         if (!o->transform_->parent() && !o->persistent_) roots.push_back(o);
     for (Object* r : roots) freeTree(r, true);
-    delayedDestroy_.clear();
+    // Delayed destructions of objects that survive the load still fall due.
+    delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                         [](const DelayedDestroy& d) { return !d.object; }),
+                          delayedDestroy_.end());
 }
 
 void Engine::destroyAll() {

@@ -63,7 +63,11 @@ enum class FieldKind { Bool, Int, Float, String, Vector, Color, Enum, Reference,
 
 struct FieldInfo {
     std::string name;
-    std::string typeName;
+    // The value type as authors read it ("int", "reference to Probe"). Looked up on use: a
+    // component may hold references to its own type, whose type information is still being
+    // built while its fields are declared.
+    std::string (*typeNameOf)() = nullptr;
+    std::string typeName() const { return typeNameOf ? typeNameOf() : std::string(); }
     FieldKind kind = FieldKind::Other;
     std::function<void(void* owner, const Json&, LoadContext&)> read;
     std::function<Json(const void* owner)> write;
@@ -105,7 +109,7 @@ template <class T, class M>
 std::shared_ptr<FieldInfo> makeField(const char* name, M T::*member) {
     auto f = std::make_shared<FieldInfo>();
     f->name = name;
-    f->typeName = FieldCodec<M>::typeName();
+    f->typeNameOf = &FieldCodec<M>::typeName;
     f->kind = FieldCodec<M>::kind;
     f->read = [member](void* owner, const Json& j, LoadContext& ctx) {
         FieldCodec<M>::read(j, ownerCast<T>(owner)->*member, ctx);

@@ -29,7 +29,15 @@ SceneBuilder::SceneBuilder(Engine& engine, std::string file, TemplateSource temp
         auto it = paths_.find(path);
         return it == paths_.end() ? nullptr : it->second;
     };
-    ctx_.findTemplate = std::move(templates);
+    // A fault inside a template is reported from where the template is used as well.
+    ctx_.findTemplate = [this, templates = std::move(templates)](const std::string& name) -> Object* {
+        if (!templates) return nullptr;
+        try {
+            return templates(name);
+        } catch (const SceneError& e) {
+            ctx_.fail("in template '" + name + "': " + e.what());
+        }
+    };
 }
 
 SceneBuilder::~SceneBuilder() {
@@ -62,14 +70,14 @@ std::vector<Object*> SceneBuilder::buildScene(const Json& root) {
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "objects") ctx_.fail("unknown key '" + it.key() + "' at the top of a scene");
     if (!root.contains("objects") || !root["objects"].is_array()) ctx_.fail("a scene needs an \"objects\" list");
-    for (auto& o : root["objects"]) roots_.push_back(buildObject(o, nullptr, "", false));
+    for (auto& o : root["objects"]) buildObject(o, nullptr, "", false);
     finish();
     return roots_;
 }
 
 Object* SceneBuilder::buildTemplate(const Json& root) {
     asTemplate_ = true;
-    roots_.push_back(buildObject(root, nullptr, "", true));
+    buildObject(root, nullptr, "", true);
     finish();
     return roots_.front();
 }
@@ -105,6 +113,7 @@ Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::s
         Object* source = ctx_.findTemplate ? ctx_.findTemplate(tname) : nullptr;
         if (!source) ctx_.fail("reference to nothing: no template '" + tname + "'");
         o = copyObjectTree(engine_, *source, parent, asTemplate);
+        if (!parent) roots_.push_back(o);
         if (j.contains("name")) o->setName(name);
         else name = o->name(), path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx_.objectPath = path;
@@ -114,6 +123,9 @@ Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::s
         if (parent) {
             o->transform_->parent_ = parent;
             parent->children_.push_back(o->transform_);
+        } else {
+            // A root is ours from the moment it exists, so a fault further down frees it.
+            roots_.push_back(o);
         }
     }
     Transform& t = o->transform();
@@ -218,7 +230,12 @@ void SceneBuilder::applyOverrides(Object& root, const Json& overrides) {
             if (!comp) ctx_.fail("reference to nothing: the object has no " + jt.key());
             if (!jt->is_object()) ctx_.fail("expected an object of fields");
             readFields(static_cast<void*>(comp), type->allFields(), *jt, ctx_, kComponentKeys);
-            if (jt->contains("enabled") && (*jt)["enabled"].is_boolean()) comp->enabled_ = (*jt)["enabled"].get<bool>();
+            if (jt->contains("enabled")) {
+                ctx_.field = jt.key() + ".enabled";
+                bool e = true;
+                FieldCodec<bool>::read((*jt)["enabled"], e, ctx_);
+                comp->enabled_ = e;
+            }
         }
     }
     ctx_.objectPath = rootPath;

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -28,7 +29,21 @@ struct SceneManager::Pending {
     int stage = 0;
     Json json;
     std::unique_ptr<SceneBuilder> builder;
-    std::vector<Object*> roots;
+    // Built roots waiting for the switch, watched: the engine may free them (destroyAll).
+    // Roots that never join the scene (a newer request replaced this one, or the manager is
+    // going away) are freed, not left in the engine.
+    std::vector<Ref<Object>> roots;
+    std::vector<Object*> takeRoots() {
+        std::vector<Object*> out;
+        for (auto& r : roots)
+            if (Object* o = r.get()) out.push_back(o);
+        roots.clear();
+        return out;
+    }
+    ~Pending() {
+        if (!Engine::exists()) return;
+        for (Object* o : takeRoots()) Engine::get().discard(o);
+    }
 };
 
 SceneManager::SceneManager(std::string contentDir) : contentDir_(std::move(contentDir)), previous_(gCurrent) {
@@ -38,7 +53,8 @@ SceneManager::SceneManager(std::string contentDir) : contentDir_(std::move(conte
 SceneManager::~SceneManager() {
     pending_.reset();
     if (Engine::exists())
-        for (auto& [name, root] : templates_) Engine::get().discard(root);
+        for (auto& [name, root] : templates_)
+            if (Object* o = root.get()) Engine::get().discard(o);
     gCurrent = previous_;
 }
 
@@ -86,7 +102,10 @@ int SceneManager::buildIndexOf(const std::string& name) const {
 
 Object* SceneManager::loadTemplate(const std::string& name, std::string* error) {
     auto it = templates_.find(name);
-    if (it != templates_.end()) return it->second;
+    if (it != templates_.end()) {
+        if (Object* cached = it->second.get()) return cached;
+        templates_.erase(it);  // freed with the engine's objects; load it again
+    }
     if (!safeTemplateName(name)) {
         if (error) *error = "bad template name '" + name + "'";
         return nullptr;
@@ -99,11 +118,15 @@ Object* SceneManager::loadTemplate(const std::string& name, std::string* error) 
         ~Pop() { v.pop_back(); }
     } pop{loadingTemplates_};
     std::string path = templatePath(name);
-    Json j = SceneBuilder::parseFile(path);  // a missing or bad template fails the file using it
+    if (!std::filesystem::exists(path)) {
+        if (error) *error = "no template file " + path;
+        return nullptr;  // the file using it reports a reference to nothing
+    }
+    Json j = SceneBuilder::parseFile(path);  // a bad template fails the file using it
     SceneBuilder b(Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
     Object* root = b.buildTemplate(j);
     b.release();
-    templates_[name] = root;
+    templates_[name] = Ref<Object>(root);
     return root;
 }
 
@@ -207,7 +230,7 @@ void SceneManager::endFrame() {
                 p.builder = std::make_unique<SceneBuilder>(Engine::get(), path,
                                                            [this](const std::string& n) { return loadTemplate(n); });
                 p.builder->buildScene(p.json);
-                p.roots = p.builder->release();
+                for (Object* r : p.builder->release()) p.roots.emplace_back(r);
                 p.builder.reset();
                 p.op->progress = 0.6f;
                 p.stage = 2;
@@ -220,7 +243,7 @@ void SceneManager::endFrame() {
             default: {
                 if (!p.op->allowSceneActivation) return;
                 auto op = p.op;
-                auto roots = std::move(p.roots);
+                auto roots = p.takeRoots();
                 std::string name = p.name;
                 pending_.reset();
                 switchTo(name, std::move(roots));
@@ -231,8 +254,6 @@ void SceneManager::endFrame() {
         }
     } catch (const SceneError& e) {
         auto op = p.op;
-        for (Object* r : p.roots) Engine::get().discard(r);
-        p.roots.clear();
         pending_.reset();
         fail(e.what(), op.get());
     }

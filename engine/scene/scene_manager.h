@@ -73,7 +73,8 @@ private:
 
     std::string contentDir_;
     std::vector<std::string> buildList_;
-    std::map<std::string, Object*> templates_;
+    // Watched: the engine frees templates itself when it shuts down (destroyAll).
+    std::map<std::string, Ref<Object>> templates_;
     std::vector<std::string> loadingTemplates_;  // to catch templates that contain themselves
     std::unique_ptr<Pending> pending_;
     std::string activeName_;
