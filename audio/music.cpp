@@ -246,7 +246,7 @@ std::shared_ptr<const synth::Song> lofi() {
     s.send[size_t(Instrument::Snare)] = 0.2f;
     s.roomSize = 0.6f;
     s.damping = 0.5f;
-    s.masterGain = 0.65f;
+    s.masterGain = 0.58f;
     return b.finish();
 }
 
@@ -372,7 +372,7 @@ std::shared_ptr<const synth::Song> night() {
     s.send[size_t(Instrument::Bell)] = 0.6f;
     s.roomSize = 0.9f;
     s.damping = 0.25f;
-    s.masterGain = 0.42f;
+    s.masterGain = 0.36f;
     return b.finish();
 }
 
