@@ -423,7 +423,7 @@ class Ambience : public eng::ClipStream {
                     const int64_t k = d % 5000;
                     if (k >= 2600) continue;
                     const float t = float(k) / float(eng::kAudioSampleRate);
-                    const float env = std::sin(float(M_PI) * float(k) / 2600.0f);
+                    const float env = std::sin(eng::dsp::kPi * float(k) / 2600.0f);
                     const float hz = c.base * (1.0f + 0.35f * t / 0.06f);
                     chirpPhase_ += hz / float(eng::kAudioSampleRate);
                     const float s = sinTurns(chirpPhase_) * env * env * c.level;

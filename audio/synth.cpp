@@ -47,8 +47,8 @@ void start(Voice& v, const Note& n, const Song& song, int64_t serial) {
     const float pan = std::clamp(n.pan, -1.0f, 1.0f);
     const float level = song.level[size_t(n.instrument)] > 0 ? song.level[size_t(n.instrument)] : 1;
     // Equal-power pan.
-    v.gainL = std::cos((pan + 1.0f) * 0.25f * float(M_PI)) * 1.41421356f * level;
-    v.gainR = std::sin((pan + 1.0f) * 0.25f * float(M_PI)) * 1.41421356f * level;
+    v.gainL = std::cos((pan + 1.0f) * 0.25f * kPi) * 1.41421356f * level;
+    v.gainR = std::sin((pan + 1.0f) * 0.25f * kPi) * 1.41421356f * level;
     v.send = song.send[size_t(n.instrument)];
     v.age = 0;
     v.gateFrames = n.length;

@@ -11,6 +11,8 @@
 
 namespace eng::dsp {
 
+constexpr double kPiD = 3.14159265358979323846;
+constexpr float kPi = float(kPiD);
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kRate = float(kAudioSampleRate);
 
@@ -51,7 +53,7 @@ struct SineTable {
     static constexpr int kSize = 4096;
     std::array<float, kSize + 1> v{};
     SineTable() {
-        for (int i = 0; i <= kSize; ++i) v[size_t(i)] = float(std::sin(2.0 * M_PI * i / kSize));
+        for (int i = 0; i <= kSize; ++i) v[size_t(i)] = float(std::sin(2.0 * kPiD * i / kSize));
     }
 };
 inline const SineTable kSineTable;
@@ -107,7 +109,7 @@ class Svf {
   public:
     void set(float cutoffHz, float q) {
         cutoffHz = std::fmin(std::fmax(cutoffHz, 10.0f), kRate * 0.45f);
-        g_ = std::tan(float(M_PI) * cutoffHz / kRate);
+        g_ = std::tan(kPi * cutoffHz / kRate);
         k_ = 1.0f / std::fmax(q, 0.05f);
         a1_ = 1.0f / (1.0f + g_ * (g_ + k_));
         a2_ = g_ * a1_;
