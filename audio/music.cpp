@@ -395,7 +395,8 @@ class Ambience : public eng::ClipStream {
         }
         lowL_.set(500.0f, 0.7f);
         lowR_.set(500.0f, 0.7f);
-        hiss_.set(2500.0f);
+        hissL_.set(1800.0f);
+        hissR_.set(1800.0f);
     }
 
     void render(int64_t first, float* out, int frames, bool looping) override {
@@ -415,7 +416,9 @@ class Ambience : public eng::ClipStream {
             }
             float l = lowL_.bandpass(rngL_.bipolar()) * 0.22f * swell;
             float r = lowR_.bandpass(rngR_.bipolar()) * 0.22f * swell;
-            l += hiss_.lowpass(rngL_.bipolar()) * 0.02f;
+            // Leaves rustling: a little soft noise on both sides, swelling with the wind.
+            l += hissL_.lowpass(rngL_.bipolar()) * 0.012f * swell;
+            r += hissR_.lowpass(rngR_.bipolar()) * 0.012f * swell;
             if (looping || n < kLength) {
                 for (const Chirp& c : chirps_) {
                     const int64_t d = local - c.start;
@@ -445,7 +448,7 @@ class Ambience : public eng::ClipStream {
     std::vector<Chirp> chirps_;
     Rng rngL_, rngR_;
     eng::dsp::Svf lowL_, lowR_;
-    eng::dsp::OnePole hiss_;
+    eng::dsp::OnePole hissL_, hissR_;
     float chirpPhase_ = 0;
 };
 

@@ -166,7 +166,7 @@ eng::ClipPtr SoundBank::gameComplete() {
     }
     for (float n : {60.0f, 64.0f, 67.0f, 72.0f, 76.0f})
         b.note(2.0, 2.6, Instrument::Brass, n, 0.65f, (n - 68.0f) / 20.0f);
-    const float sparkle[6] = {84, 88, 91, 96, 91, 96};
+    const float sparkle[6] = {79, 84, 88, 91, 88, 91};
     for (int i = 0; i < 6; ++i)
         b.note(2.0 + i * 0.25, 1.0, Instrument::Bell, sparkle[i], 0.5f, i % 2 ? 0.5f : -0.5f);
     auto& s = b.song();

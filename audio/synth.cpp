@@ -29,7 +29,8 @@ struct Voice {
     int write = 0;
     float delay = 100, feedback = 0.996f, lastRead = 0;
     float decay = 1, decayRate = 1;  // a plain exponential for tines and drum sweeps
-    OnePole excite;
+    Svf excite;
+    float brightness = 1;  // FM depth, less for high notes so that sidebands stay below Nyquist
 };
 
 float advance(float& phase, float hz) {
@@ -60,6 +61,7 @@ void start(Voice& v, const Note& n, const Song& song, int64_t serial) {
     v.filter2 = Svf();
     v.amp = Envelope();
     v.mod = Envelope();
+    v.brightness = std::min(1.0f, 600.0f / v.hz);
     v.decay = 1.0f;
     v.decayRate = 1.0f;
     switch (v.inst) {
@@ -70,7 +72,7 @@ void start(Voice& v, const Note& n, const Song& song, int64_t serial) {
             v.delay = std::clamp(kRate / v.hz - 0.5f, 2.0f, float(kPluckBuffer - 4));
             // Longer ring for low strings, darker pluck for soft notes.
             v.feedback = 0.9965f + 0.0025f * std::clamp((220.0f - v.hz) / 220.0f, 0.0f, 1.0f);
-            v.excite.set(1500.0f + 5000.0f * v.vel);
+            v.excite.set(1200.0f + 4000.0f * v.vel, 0.6f);
             v.lastRead = 0;
             v.amp.set(0.0005f, 10.0f, 1.0f, 0.08f);
             break;
@@ -152,8 +154,9 @@ float tick(Voice& v) {
     float out = 0;
     switch (v.inst) {
         case Instrument::Pluck: {
-            const float excite =
-                v.age <= int64_t(v.delay + 1.0f) ? v.excite.lowpass(v.rng.bipolar()) * v.vel : 0.0f;
+            const float excite = v.age <= int64_t(v.delay + 1.0f)
+                                     ? v.excite.lowpass(v.rng.bipolar()) * v.vel * 1.4f
+                                     : 0.0f;
             auto read = [&](float d) {
                 float pos = float(v.write) - d;
                 while (pos < 0) pos += kPluckBuffer;
@@ -178,7 +181,7 @@ float tick(Voice& v) {
             const float m = v.mod.next();
             const float pm = advance(v.p2, v.hz);
             const float pc = advance(v.p1, v.hz);
-            const float index = (0.3f + 1.4f * v.vel) * m;
+            const float index = (0.3f + 1.4f * v.vel) * m * v.brightness;
             float body = sinTurns(pc + index * 0.16f * sinTurns(pm));
             v.decay *= v.decayRate;
             const float tine =
@@ -220,7 +223,7 @@ float tick(Voice& v) {
             const float m = v.mod.next();
             const float pm = advance(v.p2, v.hz * 3.5f);
             const float pc = advance(v.p1, v.hz);
-            out = sinTurns(pc + m * 0.35f * sinTurns(pm)) * env;
+            out = sinTurns(pc + m * 0.35f * v.brightness * sinTurns(pm)) * env;
             out += sinTurns(advance(v.p3, v.hz * 2.0f)) * env * env * 0.2f;
             break;
         }
