@@ -140,19 +140,21 @@ void start(Voice& v, const Note& n, const Song& song, int64_t serial) {
     v.mod.gate(true);
 }
 
-// One sample of a voice, before level and pan.
+// One sample of a voice, before level and pan. The instrument is a template argument so that
+// a block of one voice runs without a dispatch per sample.
+template <Instrument I>
 float tick(Voice& v) {
     const float t = float(v.age) * (1.0f / kRate);
     if (!v.released && v.age >= v.gateFrames) {
         v.released = true;
         v.amp.gate(false);
         v.mod.gate(false);
-        if (v.inst == Instrument::Pluck) v.feedback = 0.96f;  // a lifted finger damps the string
+        if (I == Instrument::Pluck) v.feedback = 0.96f;  // a lifted finger damps the string
     }
     ++v.age;
     const float env = v.amp.next();
     float out = 0;
-    switch (v.inst) {
+    switch (I) {
         case Instrument::Pluck: {
             const float excite = v.age <= int64_t(v.delay + 1.0f)
                                      ? v.excite.lowpass(v.rng.bipolar()) * v.vel * 1.4f
@@ -280,6 +282,47 @@ float tick(Voice& v) {
     return out * v.vel;
 }
 
+template <Instrument I>
+void runVoice(Voice& v, float* buf, int n) {
+    for (int k = 0; k < n; ++k) {
+        buf[k] = tick<I>(v);
+        if (!v.active) {
+            std::fill(buf + k + 1, buf + n, 0.0f);
+            return;
+        }
+    }
+}
+
+void renderVoice(Voice& v, float* buf, int n) {
+    switch (v.inst) {
+#define TB_VOICE(name)                         \
+    case Instrument::name:                     \
+        runVoice<Instrument::name>(v, buf, n); \
+        break;
+        TB_VOICE(Pluck)
+        TB_VOICE(EPiano)
+        TB_VOICE(Pad)
+        TB_VOICE(Lead)
+        TB_VOICE(Bass)
+        TB_VOICE(Bell)
+        TB_VOICE(Marimba)
+        TB_VOICE(Brass)
+        TB_VOICE(Chip)
+        TB_VOICE(Kick)
+        TB_VOICE(Snare)
+        TB_VOICE(HatClosed)
+        TB_VOICE(HatOpen)
+        TB_VOICE(Shaker)
+#undef TB_VOICE
+        case Instrument::Count:
+            std::fill(buf, buf + n, 0.0f);
+            v.active = false;
+            break;
+    }
+}
+
+constexpr int kSegment = 64;
+
 class Player {
   public:
     explicit Player(std::shared_ptr<const Song> song)
@@ -293,9 +336,12 @@ class Player {
     void render(int64_t first, float* out, int frames, bool looping) {
         const Song& s = *song_;
         const int64_t len = s.lengthFrames;
-        for (int i = 0; i < frames; ++i) {
+        int i = 0;
+        while (i < frames) {
             const int64_t n = first + i;
-            // Notes due at this frame, in this pass or (looping) the pass it belongs to.
+            // Notes due at this frame, in this pass or (looping) the pass it belongs to; the
+            // segment then runs up to the next note.
+            int64_t next = n + kSegment;
             if (looping || n < len) {
                 const int64_t pass = n / len;
                 const int64_t local = n - pass * len;
@@ -307,30 +353,41 @@ class Player {
                     if (s.notes[cursor_].start == local) trigger(s.notes[cursor_]);
                     ++cursor_;
                 }
+                next = std::min(next, cursor_ < s.notes.size() ? pass * len + s.notes[cursor_].start
+                                                               : (pass + 1) * len);
             }
-            float l = 0, r = 0, wet = 0;
+            const int seg = int(std::min<int64_t>(frames - i, next - n));
+            std::fill(mixL_, mixL_ + seg, 0.0f);
+            std::fill(mixR_, mixR_ + seg, 0.0f);
+            std::fill(wet_, wet_ + seg, 0.0f);
+            // Voices are summed in the order they started (removal keeps the order), so the
+            // output does not depend on where segments fall.
             for (size_t k = 0; k < playing_.size();) {
                 Voice& v = voices_[size_t(playing_[k])];
-                const float x = tick(v);
-                l += x * v.gainL;
-                r += x * v.gainR;
-                wet += x * v.send;
-                if (v.active) {
-                    ++k;
-                } else {
-                    playing_[k] = playing_.back();
-                    playing_.pop_back();
+                renderVoice(v, voiceBuf_, seg);
+                for (int j = 0; j < seg; ++j) {
+                    const float x = voiceBuf_[j];
+                    mixL_[j] += x * v.gainL;
+                    mixR_[j] += x * v.gainR;
+                    wet_[j] += x * v.send;
                 }
+                if (v.active)
+                    ++k;
+                else
+                    playing_.erase(playing_.begin() + std::ptrdiff_t(k));
             }
-            float rl = 0, rr = 0;
-            reverb_.process(wet, rl, rr);
-            float gain = s.masterGain;
-            if (!looping && s.fadeOutFrames > 0 && n > len - s.fadeOutFrames)
-                gain *= std::max(0.0f, float(len - n) / float(s.fadeOutFrames));
-            l = softClip(dcL_.highpass(l + rl * s.reverbLevel) * gain);
-            r = softClip(dcR_.highpass(r + rr * s.reverbLevel) * gain);
-            out[2 * i] = l;
-            out[2 * i + 1] = r;
+            for (int j = 0; j < seg; ++j) {
+                const int64_t at = n + j;
+                float rl = 0, rr = 0;
+                reverb_.process(wet_[j], rl, rr);
+                float gain = s.masterGain;
+                if (!looping && s.fadeOutFrames > 0 && at > len - s.fadeOutFrames)
+                    gain *= std::max(0.0f, float(len - at) / float(s.fadeOutFrames));
+                out[2 * (i + j)] = softClip(dcL_.highpass(mixL_[j] + rl * s.reverbLevel) * gain);
+                out[2 * (i + j) + 1] =
+                    softClip(dcR_.highpass(mixR_[j] + rr * s.reverbLevel) * gain);
+            }
+            i += seg;
         }
     }
 
@@ -363,6 +420,7 @@ class Player {
     int64_t pass_ = -1;
     size_t cursor_ = 0;
     int64_t serial_ = 0;
+    float mixL_[kSegment], mixR_[kSegment], wet_[kSegment], voiceBuf_[kSegment];
 };
 
 class SongStream : public eng::ClipStream {
