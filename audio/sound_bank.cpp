@@ -254,8 +254,8 @@ void SoundBank::ensureLoaded() {
     static bool loaded = false;
     if (loaded && eng::Audio::clips().contains(SoundClips::EngineSound)) return;
     loaded = true;
-    const double ms = createAll(eng::Audio::clips());
-    eng::Log::info("Sounds made in " + std::to_string(int(std::lround(ms))) + " ms");
+    // No timing in the log: the log is part of the state dump, which must be reproducible.
+    createAll(eng::Audio::clips());
 }
 
 }  // namespace game
