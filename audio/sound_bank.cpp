@@ -8,7 +8,6 @@
 #include "audio/synth.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/dsp.h"
-#include "engine/core/log.h"
 
 namespace game {
 
