@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 
 namespace eng {
 
@@ -68,6 +70,13 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     std::unique_ptr<Window> w(new Window());
     w->impl_ = std::make_unique<Impl>();
     w->impl_->ownsVideo = true;
+    // SDL falls back to drivers that show nothing when no display answers; that is no display,
+    // unless someone asked for such a driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(wanted && !std::strcmp(wanted, driver)))
+        return fail("cannot open a display (no X11 or Wayland display found)");
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
