@@ -52,8 +52,8 @@ std::shared_ptr<Material> mat(ShaderKind kind, Color c) {
     return m;
 }
 
-Object* shape(const char* name, MeshShape s, Vec3 size, Vec3 pos, const std::shared_ptr<Material>& m,
-              Transform* parent = nullptr) {
+Object* shape(const char* name, MeshShape s, Vec3 size, Vec3 pos,
+              const std::shared_ptr<Material>& m, Transform* parent = nullptr) {
     Object* o = Object::create(name, parent);
     o->transform().setLocalPosition(pos);
     auto* f = o->addComponent<MeshFilter>();
@@ -119,10 +119,12 @@ struct Course {
         // Scenery behind the track: hills of rock and rows of trees.
         for (int i = 0; i < 40; ++i) {
             float x = -40.0f + i * 14.0f;
-            shape("Rock", MeshShape::Sphere, {3.0f + (i % 3), 2.5f, 3}, {x, -1.0f, 6.0f + (i % 4) * 3.0f}, rock);
+            shape("Rock", MeshShape::Sphere, {3.0f + (i % 3), 2.5f, 3},
+                  {x, -1.0f, 6.0f + (i % 4) * 3.0f}, rock);
             Object* tree = Object::create("Tree");
             tree->transform().setLocalPosition({x + 5, 0, 10.0f + (i % 5) * 4.0f});
-            shape("Trunk", MeshShape::Cylinder, {0.5f, 4, 0.5f}, {0, 2, 0}, wood, &tree->transform());
+            shape("Trunk", MeshShape::Cylinder, {0.5f, 4, 0.5f}, {0, 2, 0}, wood,
+                  &tree->transform());
             shape("Crown", MeshShape::Sphere, {3, 3, 3}, {0, 5, 0}, leaves, &tree->transform());
         }
         // Obstacles on the track.
@@ -134,7 +136,8 @@ struct Course {
         shape("Body", MeshShape::Box, {1.6f, 0.4f, 0.3f}, {0, 0.9f, 0}, paint, bike);
         shape("Tank", MeshShape::Box, {0.6f, 0.3f, 0.35f}, {0.2f, 1.2f, 0}, paint, bike);
         for (float x : {-0.75f, 0.75f}) {
-            Object* w = shape("Wheel", MeshShape::Cylinder, {0.8f, 0.25f, 0.8f}, {x, 0.4f, 0}, metal, bike);
+            Object* w =
+                shape("Wheel", MeshShape::Cylinder, {0.8f, 0.25f, 0.8f}, {x, 0.4f, 0}, metal, bike);
             w->transform().setLocalEulerAngles({90, 0, 0});
         }
         shape("Torso", MeshShape::Box, {0.35f, 0.7f, 0.3f}, {-0.1f, 1.6f, 0}, metal, bike);
@@ -167,12 +170,16 @@ struct Course {
             b.text(*font, "1000 $", {40, 640, 200, 60}, Color::white(), st);
             st.size = 20;
             st.alignment = TextAnchor::UpperRight;
-            b.text(*font, "60 FPS  Y: 0.00\nres 1280x720", {900, 600, 360, 100}, Color::white(), st);
+            b.text(*font, "60 FPS  Y: 0.00\nres 1280x720", {900, 600, 360, 100}, Color::white(),
+                   st);
             const char* icons[] = {"pause", "sound_on", "retry"};
-            for (int i = 0; i < 3; ++i) b.sprite(*Sprites::get(icons[i]), {1200.0f - i * 70, 640, 56, 56}, Color::white());
+            for (int i = 0; i < 3; ++i)
+                b.sprite(*Sprites::get(icons[i]), {1200.0f - i * 70, 640, 56, 56}, Color::white());
             for (int i = 0; i < 4; ++i) {
-                b.sprite(*Sprites::get("circle"), {30.0f + i * 150, 30, 120, 120}, {1, 1, 1, 0.35f});
-                b.sprite(*Sprites::get(i % 2 ? "arrow_right" : "arrow_left"), {60.0f + i * 150, 60, 60, 60}, Color::white());
+                b.sprite(*Sprites::get("circle"), {30.0f + i * 150, 30, 120, 120},
+                         {1, 1, 1, 0.35f});
+                b.sprite(*Sprites::get(i % 2 ? "arrow_right" : "arrow_left"),
+                         {60.0f + i * 150, 60, 60, 60}, Color::white());
             }
             SpriteDrawOptions fill;
             fill.type = ImageType::Filled;
@@ -238,11 +245,15 @@ void runFrames(benchmark::State& state, bool empty) {
 }
 
 // Everything a frame draws, at 1280x720, including the swap to the window.
-void BM_Frame(benchmark::State& state) { runFrames(state, false); }
+void BM_Frame(benchmark::State& state) {
+    runFrames(state, false);
+}
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Baseline: the same frame with every mesh renderer switched off (sky, interface, swap).
-void BM_FrameWithoutMeshes(benchmark::State& state) { runFrames(state, true); }
+void BM_FrameWithoutMeshes(benchmark::State& state) {
+    runFrames(state, true);
+}
 BENCHMARK(BM_FrameWithoutMeshes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The CPU side of a frame outside the driver: gathering, world matrices, culling, sorting and
@@ -259,7 +270,9 @@ void BM_PrepareFrame(benchmark::State& state) {
     for (auto _ : state) {
         c->advance(frame++);
         c->render->prepare(kWidth, kHeight);
-        items = c->render->lastFrame().passes.empty() ? 0 : c->render->lastFrame().passes[0].opaque.size();
+        items = c->render->lastFrame().passes.empty()
+                    ? 0
+                    : c->render->lastFrame().passes[0].opaque.size();
     }
     state.counters["visible_items"] = static_cast<double>(items);
 }

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 namespace eng {
 
 struct Window::Impl {
@@ -37,22 +36,38 @@ std::string keyName(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
     if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
     switch (k) {
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_AC_BACK: return "Escape";  // the phone's back key
-        case SDLK_RETURN: return "Return";
-        case SDLK_KP_ENTER: return "Return";
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_TAB: return "Tab";
-        case SDLK_LSHIFT: return "LeftShift";
-        case SDLK_RSHIFT: return "RightShift";
-        case SDLK_LCTRL: return "LeftControl";
-        case SDLK_RCTRL: return "RightControl";
-        default: return {};
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_AC_BACK:
+            return "Escape";  // the phone's back key
+        case SDLK_RETURN:
+            return "Return";
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_LSHIFT:
+            return "LeftShift";
+        case SDLK_RSHIFT:
+            return "RightShift";
+        case SDLK_LCTRL:
+            return "LeftControl";
+        case SDLK_RCTRL:
+            return "RightControl";
+        default:
+            return {};
     }
 }
 
@@ -136,7 +151,9 @@ int Window::height() const {
     return h;
 }
 
-void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+void Window::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window, title.c_str());
+}
 
 void Window::setSize(int width, int height) {
     if (width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
@@ -147,11 +164,17 @@ void Window::setFullscreen(bool on) {
         fullscreen_ = on;
 }
 
-void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swapBuffers() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
-bool Window::makeCurrent() { return SDL_GL_MakeCurrent(impl_->window, impl_->context) == 0; }
+bool Window::makeCurrent() {
+    return SDL_GL_MakeCurrent(impl_->window, impl_->context) == 0;
+}
 
-void* Window::glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* Window::glProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 bool Window::pollEvents(std::vector<WindowEvent>& out) {
     int winW = 0, winH = 0;
@@ -179,7 +202,8 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
                 if (ev.key.repeat) break;  // held keys report one down and one up
                 std::string name = keyName(ev.key.keysym.sym);
                 if (name.empty()) break;
-                WindowEvent e = event(ev.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp);
+                WindowEvent e = event(ev.type == SDL_KEYDOWN ? WindowEventType::KeyDown
+                                                             : WindowEventType::KeyUp);
                 e.key = std::move(name);
                 out.push_back(std::move(e));
                 break;
@@ -187,12 +211,13 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;
-                int b = ev.button.button == SDL_BUTTON_LEFT    ? 0
-                        : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                int b = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                        : ev.button.button == SDL_BUTTON_RIGHT  ? 1
                         : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                 : -1;
                 if (b < 0) break;
-                mouse(ev.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseDown : WindowEventType::MouseUp,
+                mouse(ev.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseDown
+                                                     : WindowEventType::MouseUp,
                       ev.button.x, ev.button.y, b);
                 break;
             }
@@ -204,8 +229,8 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 WindowEvent e = event(ev.type == SDL_FINGERDOWN     ? WindowEventType::TouchDown
-                              : ev.type == SDL_FINGERMOTION ? WindowEventType::TouchMove
-                                                            : WindowEventType::TouchUp);
+                                      : ev.type == SDL_FINGERMOTION ? WindowEventType::TouchMove
+                                                                    : WindowEventType::TouchUp);
                 // Finger positions are normalised to the window, y down.
                 e.x = ev.tfinger.x * pixW;
                 e.y = (1.0f - ev.tfinger.y) * pixH;
@@ -231,12 +256,18 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
                         if (minimised_) out.push_back(event(WindowEventType::Restore));
                         minimised_ = false;
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(event(WindowEventType::FocusLost)); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(event(WindowEventType::FocusGained)); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        out.push_back(event(WindowEventType::FocusLost));
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.push_back(event(WindowEventType::FocusGained));
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return !quit_;

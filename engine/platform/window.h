@@ -10,10 +10,19 @@
 namespace eng {
 
 enum class WindowEventType {
-    KeyDown, KeyUp,
-    MouseDown, MouseUp, MouseMove,
-    TouchDown, TouchMove, TouchUp,
-    Resize, Minimise, Restore, FocusLost, FocusGained,
+    KeyDown,
+    KeyUp,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    Resize,
+    Minimise,
+    Restore,
+    FocusLost,
+    FocusGained,
     Quit,
 };
 
@@ -35,12 +44,12 @@ struct WindowConfig {
     bool fullscreen = false;
     bool resizable = true;
     bool vsync = true;
-    bool hidden = false;        // for off-screen tests
-    bool preferGles = false;    // try OpenGL ES 3.0 first
+    bool hidden = false;      // for off-screen tests
+    bool preferGles = false;  // try OpenGL ES 3.0 first
 };
 
 class Window {
-public:
+  public:
     // Null, with the reason in `error`, when no display or no suitable OpenGL context is
     // available. On success the context is current; glProcAddress resolves its entry points.
     static std::unique_ptr<Window> open(const WindowConfig& config, std::string* error = nullptr);
@@ -54,7 +63,7 @@ public:
     // Makes this window's context current on the calling thread.
     bool makeCurrent();
 
-    int width() const;   // drawable size in pixels
+    int width() const;  // drawable size in pixels
     int height() const;
     bool minimised() const { return minimised_; }
     bool quitRequested() const { return quit_; }
@@ -69,7 +78,7 @@ public:
     // The OpenGL entry point of that name for the current context (for the renderer's loader).
     static void* glProcAddress(const char* name);
 
-private:
+  private:
     Window() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -19,7 +19,9 @@ struct UnitMap {
     float u0, v0, u1, v1;
     Color color;
     Vertex2D operator()(float x, float y) const {
-        return {{r.x + r.width * x, r.y + r.height * y}, {u0 + (u1 - u0) * x, v0 + (v1 - v0) * y}, color};
+        return {{r.x + r.width * x, r.y + r.height * y},
+                {u0 + (u1 - u0) * x, v0 + (v1 - v0) * y},
+                color};
     }
 };
 
@@ -95,7 +97,8 @@ void appendRadial(std::vector<Vertex2D>& out, const UnitMap& map, float amount, 
 void appendRect(std::vector<Vertex2D>& out, ScreenRect r, Color c, float u0, float v0, float u1,
                 float v1) {
     Vertex2D bl{{r.x, r.y}, {u0, v0}, c}, br{{r.x + r.width, r.y}, {u1, v0}, c};
-    Vertex2D tl{{r.x, r.y + r.height}, {u0, v1}, c}, tr{{r.x + r.width, r.y + r.height}, {u1, v1}, c};
+    Vertex2D tl{{r.x, r.y + r.height}, {u0, v1}, c},
+        tr{{r.x + r.width, r.y + r.height}, {u1, v1}, c};
     pushTri(out, bl, tl, tr);
     pushTri(out, bl, tr, br);
 }
@@ -122,12 +125,16 @@ void appendSprite(std::vector<Vertex2D>& out, const Sprite& s, ScreenRect r, Col
     };
     switch (o.fillMethod) {
         case FillMethod::Horizontal:
-            if (o.fillOrigin == 1) unitQuad(1 - f, 0, 1, 1);
-            else unitQuad(0, 0, f, 1);
+            if (o.fillOrigin == 1)
+                unitQuad(1 - f, 0, 1, 1);
+            else
+                unitQuad(0, 0, f, 1);
             break;
         case FillMethod::Vertical:
-            if (o.fillOrigin == 1) unitQuad(0, 1 - f, 1, 1);
-            else unitQuad(0, 0, 1, f);
+            if (o.fillOrigin == 1)
+                unitQuad(0, 1 - f, 1, 1);
+            else
+                unitQuad(0, 0, 1, f);
             break;
         case FillMethod::Radial360:
             appendRadial(out, map, f, o.fillOrigin, o.fillClockwise);
@@ -227,13 +234,16 @@ void Batch2D::triangles(std::shared_ptr<Texture> texture, const Vertex2D* v, siz
     add(texture.get(), v, count);
 }
 
-void Batch2D::triangles(Texture* texture, const Vertex2D* v, size_t count) { add(texture, v, count); }
+void Batch2D::triangles(Texture* texture, const Vertex2D* v, size_t count) {
+    add(texture, v, count);
+}
 
 void Batch2D::pushClip(ScreenRect r) {
     if (!clips_.empty()) {
         const ScreenRect& c = clips_.back();
         float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
-        float x1 = std::min(r.x + r.width, c.x + c.width), y1 = std::min(r.y + r.height, c.y + c.height);
+        float x1 = std::min(r.x + r.width, c.x + c.width),
+              y1 = std::min(r.y + r.height, c.y + c.height);
         r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
     }
     clips_.push_back(r);

@@ -37,7 +37,7 @@ struct SpriteDrawOptions {
 struct TextStyle {
     float size = 14.0f;  // em size in screen pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = false;   // break lines at the rectangle's width
+    bool wrap = false;  // break lines at the rectangle's width
     float lineSpacing = 1.0f;
 };
 
@@ -58,7 +58,7 @@ void appendText(std::vector<Vertex2D>& out, std::vector<TextRun>& runs, Font& fo
                 float pixelScale = 1.0f);
 
 class Batch2D {
-public:
+  public:
     // `width` x `height` is the screen size in pixels the caller lays out for; `pixelScale` is
     // how many target pixels each of those covers (1 on screen, the factor in a capture).
     Batch2D(float width = 0, float height = 0, float pixelScale = 1.0f)
@@ -70,7 +70,8 @@ public:
     float pixelScale() const { return pixelScale_; }
 
     void rect(ScreenRect r, Color color);
-    void sprite(const Sprite& sprite, ScreenRect r, Color color, const SpriteDrawOptions& options = {});
+    void sprite(const Sprite& sprite, ScreenRect r, Color color,
+                const SpriteDrawOptions& options = {});
     void text(Font& font, std::string_view utf8, ScreenRect r, Color color, const TextStyle& style);
     // Triangles built with the append functions; `texture` null means plain colour.
     void triangles(std::shared_ptr<Texture> texture, const Vertex2D* vertices, size_t count);
@@ -90,7 +91,7 @@ public:
     const std::vector<Command>& commands() const { return commands_; }
     bool empty() const { return commands_.empty(); }
 
-private:
+  private:
     void add(Texture* texture, const Vertex2D* v, size_t count);
     float width_, height_, pixelScale_;
     std::vector<Vertex2D> vertices_;

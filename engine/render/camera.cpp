@@ -85,10 +85,18 @@ CameraData Camera::data() const {
     d.allowHDR = allowHDR_;
     d.backgroundColor = backgroundColor_;
     switch (clearFlags_) {
-        case CameraClear::SolidColor: d.clearFlags = CameraClearFlags::SolidColor; break;
-        case CameraClear::Depth: d.clearFlags = CameraClearFlags::Depth; break;
-        case CameraClear::Nothing: d.clearFlags = CameraClearFlags::Nothing; break;
-        default: d.clearFlags = CameraClearFlags::Skybox; break;
+        case CameraClear::SolidColor:
+            d.clearFlags = CameraClearFlags::SolidColor;
+            break;
+        case CameraClear::Depth:
+            d.clearFlags = CameraClearFlags::Depth;
+            break;
+        case CameraClear::Nothing:
+            d.clearFlags = CameraClearFlags::Nothing;
+            break;
+        default:
+            d.clearFlags = CameraClearFlags::Skybox;
+            break;
     }
     d.viewport = rect_;
     d.depth = depth_;

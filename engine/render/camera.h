@@ -15,7 +15,7 @@ class Camera;
 
 // Behaviours on a camera's object that implement this hear the camera's drawing steps.
 class CameraEvents {
-public:
+  public:
     virtual ~CameraEvents() = default;
     virtual void onPreCull(Camera&) {}    // before visibility is decided
     virtual void onPreRender(Camera&) {}  // after culling, before drawing
@@ -25,7 +25,7 @@ enum class CameraClear { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 class Camera : public Component {
     TB_COMPONENT(Camera, Component)
-public:
+  public:
     Camera();
     ~Camera() override;
 
@@ -66,11 +66,11 @@ public:
 
     static void reflect(Reflector<Camera>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     float fieldOfView_ = 60.0f;
     float nearClipPlane_ = 0.3f;
     float farClipPlane_ = 1000.0f;

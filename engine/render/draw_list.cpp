@@ -105,7 +105,8 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
                              const EnvironmentData& env, const PassOptions& opt) {
     CameraPass pass;
     pass.camera = drawCamera;
-    if (drawCamera.clearFlags == CameraClearFlags::Skybox && env.skybox) pass.sky = env.skybox.get();
+    if (drawCamera.clearFlags == CameraClearFlags::Skybox && env.skybox)
+        pass.sky = env.skybox.get();
 
     Mat4 cullVP = cullCamera.projectionMatrix(aspect) * cullCamera.viewMatrix();
     Frustum frustum = Frustum::fromMatrix(cullVP);
@@ -133,7 +134,8 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
             // Vertices move with the bend; test the bent centre, widened by how much the bend
             // varies across the object.
             float d = std::max(0.0f, Vec3::dot(c - camPos, camFwd));
-            c += curvedWorldOffset(drawCamera, c, opt.curvatureX, opt.curvatureY, opt.curveDistance);
+            c +=
+                curvedWorldOffset(drawCamera, c, opt.curvatureX, opt.curvatureY, opt.curveDistance);
             r += bendScale * (2 * d * r + r * r);
         }
         if (!frustum.intersectsSphere(c, r)) continue;
@@ -168,8 +170,8 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
     if (opt.quality >= 1 && opt.light && opt.light->shadows) {
         Bounds box;
         Mat4 lightView;
-        pass.shadowMatrix = lightShadowMatrix(drawCamera, aspect, *opt.light, opt.shadowDistance,
-                                              box, lightView);
+        pass.shadowMatrix =
+            lightShadowMatrix(drawCamera, aspect, *opt.light, opt.shadowDistance, box, lightView);
         pass.shadows = true;
         for (const DrawItem& item : items) {
             if (!item.castShadows || !item.mesh || !item.material || item.mesh->indices.empty())

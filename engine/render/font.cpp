@@ -142,8 +142,12 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     return f;
 }
 
-void Font::setDirectory(std::string dir) { fontDirectory() = std::move(dir); }
-const std::string& Font::directory() { return fontDirectory(); }
+void Font::setDirectory(std::string dir) {
+    fontDirectory() = std::move(dir);
+}
+const std::string& Font::directory() {
+    return fontDirectory();
+}
 
 std::shared_ptr<Font> Font::get(std::string_view name) {
     static std::map<std::string, std::shared_ptr<Font>, std::less<>> cache;
@@ -162,8 +166,12 @@ std::shared_ptr<Font> Font::get(std::string_view name) {
     return f;
 }
 
-float Font::ascent(float size) const { return impl_->ascent * impl_->scale(size); }
-float Font::descent(float size) const { return impl_->descent * impl_->scale(size); }
+float Font::ascent(float size) const {
+    return impl_->ascent * impl_->scale(size);
+}
+float Font::descent(float size) const {
+    return impl_->descent * impl_->scale(size);
+}
 float Font::lineHeight(float size) const {
     return (impl_->ascent - impl_->descent + impl_->lineGap) * impl_->scale(size);
 }

@@ -15,24 +15,30 @@
 namespace eng {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD, so any input is safe to lay out.
 std::vector<uint32_t> decodeUtf8(std::string_view text);
 
 struct Glyph {
-    Texture* atlas = nullptr;     // null for glyphs without pixels (spaces)
+    Texture* atlas = nullptr;  // null for glyphs without pixels (spaces)
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    int width = 0, height = 0;    // bitmap size in pixels
-    int offsetX = 0, offsetY = 0; // from the pen position to the bitmap's lower-left corner
+    int width = 0, height = 0;     // bitmap size in pixels
+    int offsetX = 0, offsetY = 0;  // from the pen position to the bitmap's lower-left corner
 };
 
 struct PlacedGlyph {
     uint32_t codepoint;
-    float x;   // pen position from the start of its line, in size units
+    float x;  // pen position from the start of its line, in size units
     int line;
 };
 
@@ -44,14 +50,14 @@ struct TextLine {
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
     std::vector<TextLine> lines;
-    float width = 0;       // widest line
-    float height = 0;      // lines x line height
+    float width = 0;   // widest line
+    float height = 0;  // lines x line height
     float lineHeight = 0;
     float ascent = 0;
 };
 
 class Font {
-public:
+  public:
     // Loads a .ttf file; null (with a log line) when it cannot be read or parsed.
     static std::shared_ptr<Font> load(const std::string& path);
     // A font by name from the font directory ("DejaVuSans", "DejaVuSans-Bold", ...); an empty
@@ -78,7 +84,7 @@ public:
 
     ~Font();
 
-private:
+  private:
     Font() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -12,11 +12,11 @@ bool g_loaded = false;
 
 bool load(ProcLoader loader, std::string* missing) {
     g_loaded = false;
-#define TB_GL_LOAD(type, name)                                           \
-    name = reinterpret_cast<type>(loader("gl" #name));                   \
-    if (!name) {                                                         \
-        if (missing) *missing = "gl" #name;                              \
-        return false;                                                    \
+#define TB_GL_LOAD(type, name)                         \
+    name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!name) {                                       \
+        if (missing) *missing = "gl" #name;            \
+        return false;                                  \
     }
     TB_GL_FUNCTIONS(TB_GL_LOAD)
 #undef TB_GL_LOAD
@@ -24,6 +24,8 @@ bool load(ProcLoader loader, std::string* missing) {
     return true;
 }
 
-bool loaded() { return g_loaded; }
+bool loaded() {
+    return g_loaded;
+}
 
 }  // namespace eng::gl

@@ -69,7 +69,9 @@ struct PackedVertex {
     uint8_t color[4];
 };
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 GLuint compile(GLenum type, const std::string& src, std::string& log) {
     GLuint s = gl::CreateShader(type);
@@ -89,7 +91,7 @@ GLuint compile(GLenum type, const std::string& src, std::string& log) {
 }
 
 class GlRenderer final : public Renderer {
-public:
+  public:
     explicit GlRenderer(bool gles) : gles_(gles) {
         GpuResources::setTracking(true);
         gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -164,8 +166,9 @@ public:
         int w = width * factor, h = height * factor;
         int limit = std::min(maxRenderbuffer_, maxViewport_);
         if (w > limit || h > limit) {
-            if (error) *error = "capture of " + std::to_string(w) + "x" + std::to_string(h) +
-                                " exceeds the largest target (" + std::to_string(limit) + ")";
+            if (error)
+                *error = "capture of " + std::to_string(w) + "x" + std::to_string(h) +
+                         " exceeds the largest target (" + std::to_string(limit) + ")";
             return false;
         }
         if (!ensureTarget(capture_, w, h, 0)) {
@@ -206,7 +209,7 @@ public:
         return gl::GetError() == GL_NO_ERROR;
     }
 
-private:
+  private:
     // ---- resources -------------------------------------------------------------------------
 
     void drainReleased() {
@@ -247,7 +250,9 @@ private:
             Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
             Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
             Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
-            v[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y},
+            v[i] = {{p.x, p.y, p.z},
+                    {n.x, n.y, n.z},
+                    {uv.x, uv.y},
                     {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}};
         }
         // Indices past the vertex list would read outside the buffer: they are dropped.
@@ -277,7 +282,8 @@ private:
         gl::EnableVertexAttribArray(2);
         gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
         gl::EnableVertexAttribArray(3);
-        gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(32));
+        gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                reinterpret_cast<void*>(32));
         gl::BindVertexArray(0);
         g.version = mesh.version();
         return g;
@@ -292,7 +298,7 @@ private:
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, t.pixels());
         GLint mag = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        GLint min = t.filterMode == FilterMode::Point      ? GL_NEAREST
+        GLint min = t.filterMode == FilterMode::Point       ? GL_NEAREST
                     : t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
                                                             : GL_LINEAR;
         if (t.filterMode == FilterMode::Trilinear) gl::GenerateMipmap(GL_TEXTURE_2D);
@@ -319,12 +325,15 @@ private:
         gl::GenRenderbuffers(1, &t.color);
         gl::GenRenderbuffers(1, &t.depth);
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.color);
-        if (samples > 0) gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        else gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        if (samples > 0)
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        else
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
         if (samples > 0)
             gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-        else gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        else
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -399,17 +408,27 @@ private:
         const char* vs = nullptr;
         const char* fs = nullptr;
         switch (kind) {
-            case ProgramKind::Scene: vs = glsl::kSceneVertex, fs = glsl::kSceneFragment; break;
-            case ProgramKind::Shadow: vs = glsl::kShadowVertex, fs = glsl::kShadowFragment; break;
-            case ProgramKind::Sky: vs = glsl::kSkyVertex, fs = glsl::kSkyFragment; break;
-            case ProgramKind::Batch2D: vs = glsl::k2dVertex, fs = glsl::k2dFragment; break;
+            case ProgramKind::Scene:
+                vs = glsl::kSceneVertex, fs = glsl::kSceneFragment;
+                break;
+            case ProgramKind::Shadow:
+                vs = glsl::kShadowVertex, fs = glsl::kShadowFragment;
+                break;
+            case ProgramKind::Sky:
+                vs = glsl::kSkyVertex, fs = glsl::kSkyFragment;
+                break;
+            case ProgramKind::Batch2D:
+                vs = glsl::k2dVertex, fs = glsl::k2dFragment;
+                break;
         }
         std::string log;
         GLuint v = compile(GL_VERTEX_SHADER, glsl::shaderHeader(gles_, false) + defines + vs, log);
-        GLuint f = v ? compile(GL_FRAGMENT_SHADER, glsl::shaderHeader(gles_, true) + defines + fs, log)
-                     : 0;
+        GLuint f =
+            v ? compile(GL_FRAGMENT_SHADER, glsl::shaderHeader(gles_, true) + defines + fs, log)
+              : 0;
         if (!v || !f) {
-            Log::error("render: shader variant " + std::to_string(key) + " does not compile: " + log);
+            Log::error("render: shader variant " + std::to_string(key) +
+                       " does not compile: " + log);
             if (v) gl::DeleteShader(v);
             p.failed = true;
             return nullptr;
@@ -447,12 +466,14 @@ private:
             char name[128] = {0};
             GLint size = 0;
             GLenum type = 0;
-            gl::GetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            gl::GetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type,
+                                 name);
             if (name[0] != '_' || size != 1) continue;
             if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 &&
                 type != GL_FLOAT_VEC4)
                 continue;
-            p.props.push_back({Shader::propertyToID(name), gl::GetUniformLocation(p.id, name), type});
+            p.props.push_back(
+                {Shader::propertyToID(name), gl::GetUniformLocation(p.id, name), type});
         }
         gl::UseProgram(p.id);
         if (p.mainTex >= 0) gl::Uniform1i(p.mainTex, 0);
@@ -488,10 +509,18 @@ private:
                 if (!found) v = defaultPropertyValue(u.id);
             }
             switch (u.type) {
-                case GL_FLOAT: gl::Uniform1f(u.location, v.x); break;
-                case GL_FLOAT_VEC2: gl::Uniform2f(u.location, v.x, v.y); break;
-                case GL_FLOAT_VEC3: gl::Uniform3f(u.location, v.x, v.y, v.z); break;
-                default: gl::Uniform4f(u.location, v.x, v.y, v.z, v.w); break;
+                case GL_FLOAT:
+                    gl::Uniform1f(u.location, v.x);
+                    break;
+                case GL_FLOAT_VEC2:
+                    gl::Uniform2f(u.location, v.x, v.y);
+                    break;
+                case GL_FLOAT_VEC3:
+                    gl::Uniform3f(u.location, v.x, v.y, v.z);
+                    break;
+                default:
+                    gl::Uniform4f(u.location, v.x, v.y, v.z, v.w);
+                    break;
             }
         }
     }
@@ -541,8 +570,8 @@ private:
         for (const CameraPass& pass : frame.passes) {
             ++passSerial_;
             ++stats_.passes;
-            bool shadows = pass.shadows && frame.hasLight && !pass.shadowCasters.empty() && !shadowsBroken_ &&
-                           ensureShadowMap();
+            bool shadows = pass.shadows && frame.hasLight && !pass.shadowCasters.empty() &&
+                           !shadowsBroken_ && ensureShadowMap();
             if (shadows) renderShadowMap(frame, pass);
             gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
             const ScreenRect& vr = pass.camera.viewport;
@@ -559,9 +588,14 @@ private:
             GLbitfield clear = 0;
             switch (pass.camera.clearFlags) {
                 case CameraClearFlags::Skybox:
-                case CameraClearFlags::SolidColor: clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT; break;
-                case CameraClearFlags::Depth: clear = GL_DEPTH_BUFFER_BIT; break;
-                case CameraClearFlags::Nothing: break;
+                case CameraClearFlags::SolidColor:
+                    clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+                    break;
+                case CameraClearFlags::Depth:
+                    clear = GL_DEPTH_BUFFER_BIT;
+                    break;
+                case CameraClearFlags::Nothing:
+                    break;
             }
             const Color& bg = pass.camera.backgroundColor;
             gl::ClearColor(bg.r, bg.g, bg.b, 1);
@@ -569,8 +603,12 @@ private:
             gl::Disable(GL_SCISSOR_TEST);
 
             float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
-            PassContext ctx{&frame, &pass, pass.camera.projectionMatrix(aspect) * pass.camera.viewMatrix(),
-                            shadows, pass.camera.allowHDR && frame.quality >= 1, -1};
+            PassContext ctx{&frame,
+                            &pass,
+                            pass.camera.projectionMatrix(aspect) * pass.camera.viewMatrix(),
+                            shadows,
+                            pass.camera.allowHDR && frame.quality >= 1,
+                            -1};
             gl::Enable(GL_DEPTH_TEST);
             gl::DepthFunc(GL_LEQUAL);
             gl::Disable(GL_BLEND);
@@ -580,7 +618,8 @@ private:
             if (pass.sky) drawSky(ctx, *pass.sky);
             if (!pass.transparent.empty()) {
                 gl::Enable(GL_BLEND);
-                gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                      GL_ONE_MINUS_SRC_ALPHA);
                 gl::DepthMask(GL_FALSE);
                 for (const DrawItem& item : pass.transparent) drawItem(ctx, item);
                 gl::DepthMask(GL_TRUE);
@@ -609,7 +648,8 @@ private:
         setVec3(p.ambient, {amb.r, amb.g, amb.b});
         setMat(p.shadowMatrix, ctx.pass->shadowMatrix);
         if (p.shadowStrength >= 0) gl::Uniform1f(p.shadowStrength, f.light.shadowStrength);
-        if (p.shadowTexel >= 0) gl::Uniform2f(p.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+        if (p.shadowTexel >= 0)
+            gl::Uniform2f(p.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
     }
 
     void drawItem(PassContext& ctx, const DrawItem& item) {
@@ -681,7 +721,8 @@ private:
             setMat(p->model, item.world);
             GpuMesh& g = ensureMesh(*item.mesh);
             SubMesh sm = item.mesh->subMesh(item.subMesh);
-            if (sm.indexCount == 0 || sm.indexStart + sm.indexCount > item.mesh->indices.size()) continue;
+            if (sm.indexCount == 0 || sm.indexStart + sm.indexCount > item.mesh->indices.size())
+                continue;
             gl::BindVertexArray(g.vao);
             gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                              reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4));
@@ -710,7 +751,8 @@ private:
 
     // ---- 2D --------------------------------------------------------------------------------
 
-    void drawOverlays(const std::vector<OverlayFn>& overlays, GLuint fbo, int w, int h, float scale) {
+    void drawOverlays(const std::vector<OverlayFn>& overlays, GLuint fbo, int w, int h,
+                      float scale) {
         if (overlays.empty()) return;
         gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
         gl::Viewport(0, 0, w, h);
@@ -744,7 +786,8 @@ private:
             if (c.clipped) {
                 if (!scissor) gl::Enable(GL_SCISSOR_TEST);
                 scissor = true;
-                int x0 = static_cast<int>(std::floor(c.clip.x * s)), y0 = static_cast<int>(std::floor(c.clip.y * s));
+                int x0 = static_cast<int>(std::floor(c.clip.x * s)),
+                    y0 = static_cast<int>(std::floor(c.clip.y * s));
                 int x1 = static_cast<int>(std::ceil((c.clip.x + c.clip.width) * s));
                 int y1 = static_cast<int>(std::ceil((c.clip.y + c.clip.height) * s));
                 gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
@@ -753,7 +796,8 @@ private:
                 scissor = false;
             }
             bindTexture(0, ensureTexture(*c.texture));
-            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
+                           static_cast<GLsizei>(c.count));
             ++stats_.batch2dCommands;
         }
         if (scissor) gl::Disable(GL_SCISSOR_TEST);
@@ -799,7 +843,8 @@ std::unique_ptr<Renderer> createGlRenderer(GlProcLoader loader, std::string* err
     gl::GetIntegerv(GL_MINOR_VERSION, &minor);
     bool ok = gles ? major >= 3 : (major > 3 || (major == 3 && minor >= 3));
     if (!ok) {
-        if (error) *error = std::string("OpenGL ") + (gles ? "ES 3.0" : "3.3") + " needed, got " + version;
+        if (error)
+            *error = std::string("OpenGL ") + (gles ? "ES 3.0" : "3.3") + " needed, got " + version;
         return nullptr;
     }
     return std::make_unique<GlRenderer>(gles);

@@ -14,7 +14,9 @@ State& state() {
 }
 }  // namespace
 
-uint64_t GpuResources::newId() { return state().next++; }
+uint64_t GpuResources::newId() {
+    return state().next++;
+}
 
 void GpuResources::released(GpuResourceKind kind, uint64_t id) {
     State& s = state();

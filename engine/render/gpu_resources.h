@@ -10,7 +10,7 @@ namespace eng {
 enum class GpuResourceKind { Mesh, Texture };
 
 class GpuResources {
-public:
+  public:
     static uint64_t newId();
     // Called by the destructors; cheap and a no-op while no GPU renderer tracks resources.
     static void released(GpuResourceKind kind, uint64_t id);

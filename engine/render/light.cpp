@@ -35,7 +35,9 @@ void Light::reflect(Reflector<Light>& r) {
         .field("shadowStrength", &Light::shadowStrength_);
 }
 
-void Light::onEnable() { lights().push_back(this); }
+void Light::onEnable() {
+    lights().push_back(this);
+}
 
 void Light::onDisable() {
     auto& l = lights();
@@ -59,14 +61,25 @@ Light* Light::sceneLight() {
     return best;
 }
 
-Color RenderSettings::ambientLight() { return env().ambient; }
-void RenderSettings::ambientLight(Color c) { env().ambient = c; }
-std::shared_ptr<Material> RenderSettings::skybox() { return env().skybox; }
-void RenderSettings::skybox(std::shared_ptr<Material> m) { env().skybox = std::move(m); }
-void RenderSettings::reset() { env() = Env{}; }
+Color RenderSettings::ambientLight() {
+    return env().ambient;
+}
+void RenderSettings::ambientLight(Color c) {
+    env().ambient = c;
+}
+std::shared_ptr<Material> RenderSettings::skybox() {
+    return env().skybox;
+}
+void RenderSettings::skybox(std::shared_ptr<Material> m) {
+    env().skybox = std::move(m);
+}
+void RenderSettings::reset() {
+    env() = Env{};
+}
 
 void RenderEnvironment::reflect(Reflector<RenderEnvironment>& r) {
-    r.field("ambientLight", &RenderEnvironment::ambientLight).field("skybox", &RenderEnvironment::skybox);
+    r.field("ambientLight", &RenderEnvironment::ambientLight)
+        .field("skybox", &RenderEnvironment::skybox);
 }
 
 void RenderEnvironment::onEnable() {

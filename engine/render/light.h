@@ -16,7 +16,7 @@ namespace eng {
 
 class Light : public Component {
     TB_COMPONENT(Light, Component)
-public:
+  public:
     ~Light() override;
     Color color() const { return color_; }
     void color(Color c) { color_ = c; }
@@ -33,11 +33,11 @@ public:
 
     static void reflect(Reflector<Light>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     Color color_ = Color::white();
     float intensity_ = 1.0f;
     bool shadows_ = true;
@@ -45,7 +45,7 @@ private:
 };
 
 class RenderSettings {
-public:
+  public:
     static Color ambientLight();
     static void ambientLight(Color c);
     static std::shared_ptr<Material> skybox();
@@ -55,12 +55,12 @@ public:
 
 class RenderEnvironment : public Component {
     TB_COMPONENT(RenderEnvironment, Component)
-public:
+  public:
     static void reflect(Reflector<RenderEnvironment>& r);
     Color ambientLight = {0.42f, 0.45f, 0.5f, 1.0f};
     std::shared_ptr<Material> skybox;
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;  // back to the defaults, unless another environment took over
 };

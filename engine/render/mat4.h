@@ -14,9 +14,9 @@ struct Mat4 {
     float at(int row, int col) const { return m[col * 4 + row]; }
 
     Mat4 operator*(const Mat4& b) const;
-    Vec3 transformPoint(Vec3 p) const;      // w = 1, with perspective divide
-    Vec3 transformVector(Vec3 v) const;     // w = 0
-    Mat4 inverse() const;                   // general inverse; identity when singular
+    Vec3 transformPoint(Vec3 p) const;   // w = 1, with perspective divide
+    Vec3 transformVector(Vec3 v) const;  // w = 0
+    Mat4 inverse() const;                // general inverse; identity when singular
     Mat4 transposed() const;
 
     static Mat4 translation(Vec3 t);

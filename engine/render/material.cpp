@@ -8,9 +8,9 @@ struct ShaderName {
     const char* name;
 };
 constexpr ShaderName kShaderNames[] = {
-    {ShaderKind::Standard, "Standard"},         {ShaderKind::Unlit, "Unlit"},
-    {ShaderKind::Scenery, "Scenery"},           {ShaderKind::SceneryUnlit, "SceneryUnlit"},
-    {ShaderKind::Sky, "Sky"},                   {ShaderKind::Transparent, "Transparent"},
+    {ShaderKind::Standard, "Standard"}, {ShaderKind::Unlit, "Unlit"},
+    {ShaderKind::Scenery, "Scenery"},   {ShaderKind::SceneryUnlit, "SceneryUnlit"},
+    {ShaderKind::Sky, "Sky"},           {ShaderKind::Transparent, "Transparent"},
 };
 }  // namespace
 

@@ -37,7 +37,7 @@ constexpr int kTransparent = 3000;
 }  // namespace render_queue
 
 class Material {
-public:
+  public:
     explicit Material(ShaderKind shader = ShaderKind::Standard);
     explicit Material(std::string_view shaderName);
 
@@ -46,7 +46,9 @@ public:
     ShaderKind shader() const { return shader_; }
     void shader(ShaderKind kind) { shader_ = kind; }
     bool isTransparent() const { return shader_ == ShaderKind::Transparent; }
-    bool isCurved() const { return shader_ == ShaderKind::Scenery || shader_ == ShaderKind::SceneryUnlit; }
+    bool isCurved() const {
+        return shader_ == ShaderKind::Scenery || shader_ == ShaderKind::SceneryUnlit;
+    }
     bool isLit() const { return shader_ == ShaderKind::Standard || shader_ == ShaderKind::Scenery; }
 
     // Draw order bucket; defaults by shader (transparent 3000, sky 1000, else 2000).
@@ -62,7 +64,9 @@ public:
     Vec2 mainTextureOffset() const;
     void mainTextureOffset(Vec2 o);
 
-    void setFloat(std::string_view name, float v) { setVector(Shader::propertyToID(name), {v, 0, 0, 0}); }
+    void setFloat(std::string_view name, float v) {
+        setVector(Shader::propertyToID(name), {v, 0, 0, 0});
+    }
     float getFloat(std::string_view name) const { return getVector(Shader::propertyToID(name)).x; }
     void setColor(std::string_view name, Color c) { setColor(Shader::propertyToID(name), c); }
     Color getColor(std::string_view name) const { return getColor(Shader::propertyToID(name)); }
@@ -89,7 +93,9 @@ public:
     // Value the material sets for `id`, if any (no defaults, no globals).
     const Vec4* findVector(int id) const;
     const std::vector<std::pair<int, Vec4>>& vectors() const { return vectors_; }
-    const std::vector<std::pair<int, std::shared_ptr<Texture>>>& textures() const { return textures_; }
+    const std::vector<std::pair<int, std::shared_ptr<Texture>>>& textures() const {
+        return textures_;
+    }
 
     // A counter bumped on every change, so draw-state caches can tell materials apart cheaply.
     uint64_t version() const { return version_; }
@@ -105,7 +111,7 @@ public:
     // A shared default: white Standard.
     static std::shared_ptr<Material> defaultMaterial();
 
-private:
+  private:
     ShaderKind shader_;
     int renderQueue_ = -1;
     std::vector<std::pair<int, Vec4>> vectors_;

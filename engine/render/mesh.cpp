@@ -36,7 +36,9 @@ struct Builder {
     }
 };
 
-float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross2(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 }  // namespace
 
@@ -53,7 +55,9 @@ Mesh::Mesh(const Mesh& o)
       bounds_(o.bounds_),
       id_(GpuResources::newId()) {}
 
-Mesh::~Mesh() { GpuResources::released(GpuResourceKind::Mesh, id_); }
+Mesh::~Mesh() {
+    GpuResources::released(GpuResourceKind::Mesh, id_);
+}
 
 void Mesh::apply() {
     if (positions.empty()) {
@@ -134,8 +138,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
             float cx = std::cos(a), sz = std::sin(a);
             b.vertex({cx * radius, hy * s, sz * radius}, n, {0.5f + cx * 0.5f, 0.5f + sz * 0.5f});
         }
-        for (int i = 0; i < segments; ++i)
-            b.tri(centre, ring + i, ring + (i + 1) % segments, n);
+        for (int i = 0; i < segments; ++i) b.tri(centre, ring + i, ring + (i + 1) % segments, n);
     }
     mesh->apply();
     return mesh;
@@ -153,7 +156,8 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             float u = static_cast<float>(s) / segments;
             float theta = u * 2 * kPi;
-            Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+            Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
+                   std::sin(phi) * std::sin(theta)};
             b.vertex(n * radius, n, {u, v});
         }
     }

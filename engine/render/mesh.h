@@ -29,7 +29,7 @@ struct TerrainStripParams {
 };
 
 class Mesh {
-public:
+  public:
     Mesh();
     ~Mesh();
     Mesh(const Mesh& other);
@@ -39,9 +39,9 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
-    std::vector<Color> colors;        // optional; empty means white
-    std::vector<uint32_t> indices;    // triangle list
-    std::vector<SubMesh> subMeshes;   // empty means one submesh of every index
+    std::vector<Color> colors;       // optional; empty means white
+    std::vector<uint32_t> indices;   // triangle list
+    std::vector<SubMesh> subMeshes;  // empty means one submesh of every index
 
     // Recomputes the bounds and marks the GPU copy stale. Call after editing the arrays.
     void apply();
@@ -58,7 +58,8 @@ public:
     // Shapes, centred on the origin unless said otherwise.
     static std::shared_ptr<Mesh> box(Vec3 size = {1, 1, 1});
     // Axis along y.
-    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 2.0f,
+                                          int segments = 24);
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     // In the xy plane, facing -z (towards a camera looking along +z).
     static std::shared_ptr<Mesh> quad(float width = 1.0f, float height = 1.0f);
@@ -68,7 +69,7 @@ public:
     // front and back faces, submesh 1 the sides. Self-intersecting outlines are not supported.
     static std::shared_ptr<Mesh> prism(const std::vector<Vec2>& polygon, float depth, float frontZ);
 
-private:
+  private:
     Bounds bounds_;
     uint64_t id_;
     uint64_t version_ = 1;

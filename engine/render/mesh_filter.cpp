@@ -8,7 +8,8 @@ TB_REGISTER(MeshFilter)
 TB_REGISTER(MeshRenderer)
 
 namespace {
-constexpr const char* kShapeNames[] = {"None", "Box", "Cylinder", "Sphere", "Quad", "TerrainStrip", "Prism"};
+constexpr const char* kShapeNames[] = {"None", "Box",          "Cylinder", "Sphere",
+                                       "Quad", "TerrainStrip", "Prism"};
 
 // Meshes of equal shapes are shared while anyone uses them.
 std::map<uint64_t, std::weak_ptr<Mesh>>& meshCache() {
@@ -99,11 +100,21 @@ void MeshFilter::rebuild() {
     }
     int seg = std::clamp(segments, 3, 256);
     switch (shape) {
-        case MeshShape::None: mesh_.reset(); break;
-        case MeshShape::Box: mesh_ = Mesh::box(size); break;
-        case MeshShape::Cylinder: mesh_ = Mesh::cylinder(size.x * 0.5f, size.y, seg); break;
-        case MeshShape::Sphere: mesh_ = Mesh::sphere(size.x * 0.5f, seg, std::max(2, seg * 2 / 3)); break;
-        case MeshShape::Quad: mesh_ = Mesh::quad(size.x, size.y); break;
+        case MeshShape::None:
+            mesh_.reset();
+            break;
+        case MeshShape::Box:
+            mesh_ = Mesh::box(size);
+            break;
+        case MeshShape::Cylinder:
+            mesh_ = Mesh::cylinder(size.x * 0.5f, size.y, seg);
+            break;
+        case MeshShape::Sphere:
+            mesh_ = Mesh::sphere(size.x * 0.5f, seg, std::max(2, seg * 2 / 3));
+            break;
+        case MeshShape::Quad:
+            mesh_ = Mesh::quad(size.x, size.y);
+            break;
         case MeshShape::TerrainStrip: {
             TerrainStripParams p;
             p.outline = outline;
@@ -115,11 +126,14 @@ void MeshFilter::rebuild() {
             mesh_ = Mesh::terrainStrip(p);
             break;
         }
-        case MeshShape::Prism: mesh_ = Mesh::prism(outline, depth, frontZ); break;
+        case MeshShape::Prism:
+            mesh_ = Mesh::prism(outline, depth, frontZ);
+            break;
     }
     if (mesh_) cache[k] = mesh_;
     // Drop cache entries whose meshes are gone.
-    for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.expired() ? cache.erase(it) : std::next(it);
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::mesh() {
@@ -135,7 +149,9 @@ void MeshFilter::sharedMesh(std::shared_ptr<Mesh> m) {
 
 MeshRenderer::MeshRenderer() = default;
 
-MeshRenderer::~MeshRenderer() { onDisable(); }
+MeshRenderer::~MeshRenderer() {
+    onDisable();
+}
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
     r.field("material", &MeshRenderer::materialField_)
@@ -148,8 +164,10 @@ void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
 void MeshRenderer::onValidate() {
     // "material" is the first slot of "materials".
     if (materialField_) {
-        if (materials_.empty()) materials_.push_back(materialField_);
-        else materials_[0] = materialField_;
+        if (materials_.empty())
+            materials_.push_back(materialField_);
+        else
+            materials_[0] = materialField_;
     }
 }
 
@@ -160,8 +178,10 @@ std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
 
 void MeshRenderer::sharedMaterial(std::shared_ptr<Material> m) {
     materialField_ = m;
-    if (materials_.empty()) materials_.push_back(std::move(m));
-    else materials_[0] = std::move(m);
+    if (materials_.empty())
+        materials_.push_back(std::move(m));
+    else
+        materials_[0] = std::move(m);
     instanced_ = false;
 }
 
@@ -177,7 +197,9 @@ std::shared_ptr<Material> MeshRenderer::material() {
     return shared;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::active() { return activeRenderers(); }
+const std::vector<MeshRenderer*>& MeshRenderer::active() {
+    return activeRenderers();
+}
 
 void MeshRenderer::onEnable() {
     if (slot_ >= 0) return;

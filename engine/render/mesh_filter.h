@@ -38,7 +38,7 @@ struct FieldCodec<MeshShape> {
 
 class MeshFilter : public Component {
     TB_COMPONENT(MeshFilter, Component)
-public:
+  public:
     MeshShape shape = MeshShape::Box;
     Vec3 size{1, 1, 1};
     int segments = 24;
@@ -59,10 +59,10 @@ public:
 
     static void reflect(Reflector<MeshFilter>& r);
 
-protected:
+  protected:
     void onValidate() override { rebuild(); }
 
-private:
+  private:
     uint64_t paramsHash() const;
     std::shared_ptr<Mesh> mesh_;
     uint64_t builtHash_ = 0;
@@ -72,7 +72,7 @@ private:
 
 class MeshRenderer : public Component {
     TB_COMPONENT(MeshRenderer, Component)
-public:
+  public:
     MeshRenderer();
     ~MeshRenderer() override;
 
@@ -94,12 +94,12 @@ public:
 
     static void reflect(Reflector<MeshRenderer>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void onValidate() override;
 
-private:
+  private:
     std::shared_ptr<Material> materialField_;
     std::vector<std::shared_ptr<Material>> materials_;
     bool instanced_ = false;

@@ -8,7 +8,7 @@
 namespace eng {
 
 class QualitySettings {
-public:
+  public:
     static int getQualityLevel();
     // Values outside 0..levelCount()-1 are held to the nearest level.
     static void setQualityLevel(int level);

@@ -27,7 +27,8 @@ bool safeName(const std::string& name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
-        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -49,7 +50,8 @@ bool readColor(const Json& j, Color& c) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     for (const auto& x : j)
         if (!x.is_number()) return false;
-    c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+    c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+         j.size() == 4 ? j[3].get<float>() : 1.f};
     return true;
 }
 
@@ -134,8 +136,9 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
         if (key == "shader") {
             bool ok = false;
             if (v.is_string()) m->shader(shaderKindFromName(v.get<std::string>(), &ok));
-            if (!ok) return fail("unknown shader " + v.dump() +
-                                 " (Standard, Unlit, Scenery, SceneryUnlit, Sky, Transparent)");
+            if (!ok)
+                return fail("unknown shader " + v.dump() +
+                            " (Standard, Unlit, Scenery, SceneryUnlit, Sky, Transparent)");
         } else if (key == "name") {
             if (!v.is_string()) return fail("material name must be text");
             m->name = v.get<std::string>();
@@ -152,8 +155,10 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
         } else if (key == "textureScale" || key == "textureOffset") {
             float xy[2];
             if (!readNumbers(v, xy, 2)) return fail(key + ": expected [x, y]");
-            if (key == "textureScale") m->mainTextureScale({xy[0], xy[1]});
-            else m->mainTextureOffset({xy[0], xy[1]});
+            if (key == "textureScale")
+                m->mainTextureScale({xy[0], xy[1]});
+            else
+                m->mainTextureOffset({xy[0], xy[1]});
         } else if (key == "renderQueue") {
             if (!v.is_number_integer()) return fail("renderQueue: expected a whole number");
             m->renderQueue(v.get<int>());
@@ -162,18 +167,22 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
             for (auto p = v.begin(); p != v.end(); ++p) {
                 const std::string& prop = p.key();
                 if (key == "floats") {
-                    if (!p.value().is_number()) return fail("floats." + prop + ": expected a number");
+                    if (!p.value().is_number())
+                        return fail("floats." + prop + ": expected a number");
                     m->setFloat(prop, p.value().get<float>());
                 } else if (key == "colors") {
                     Color c;
-                    if (!readColor(p.value(), c)) return fail("colors." + prop + ": expected a colour");
+                    if (!readColor(p.value(), c))
+                        return fail("colors." + prop + ": expected a colour");
                     m->setColor(prop, c);
                 } else if (key == "vectors") {
                     float x[4];
-                    if (!readNumbers(p.value(), x, 4)) return fail("vectors." + prop + ": expected 4 numbers");
+                    if (!readNumbers(p.value(), x, 4))
+                        return fail("vectors." + prop + ": expected 4 numbers");
                     m->setVector(prop, {x[0], x[1], x[2], x[3]});
                 } else {
-                    if (!p.value().is_string()) return fail("textures." + prop + ": expected a texture name");
+                    if (!p.value().is_string())
+                        return fail("textures." + prop + ": expected a texture name");
                     std::string err;
                     auto t = texture(p.value().get<std::string>(), &err);
                     if (!t) return fail(err);
@@ -192,7 +201,8 @@ Json RenderAssets::materialToJson(const Material& m) {
     j["shader"] = shaderKindName(m.shader());
     if (!m.name.empty()) j["name"] = m.name;
     Json vectors = Json::object(), textures = Json::object();
-    for (const auto& [id, v] : m.vectors()) vectors[Shader::propertyName(id)] = Json::array({v.x, v.y, v.z, v.w});
+    for (const auto& [id, v] : m.vectors())
+        vectors[Shader::propertyName(id)] = Json::array({v.x, v.y, v.z, v.w});
     for (const auto& [id, t] : m.textures())
         textures[Shader::propertyName(id)] = t ? Json(t->name) : Json(nullptr);
     if (!vectors.empty()) j["vectors"] = vectors;

@@ -18,13 +18,14 @@
 namespace eng {
 
 class RenderAssets {
-public:
+  public:
     // The content folder assets are read from; by default the scene manager's.
     static void setContentDir(std::string dir);
     static std::string contentDir();
 
     // Shared materials by name, loaded once; null with *error when missing or bad.
-    static std::shared_ptr<Material> material(const std::string& name, std::string* error = nullptr);
+    static std::shared_ptr<Material> material(const std::string& name,
+                                              std::string* error = nullptr);
     static std::shared_ptr<Texture> texture(const std::string& name, std::string* error = nullptr);
     // Registers a shared asset under a name (code-made content, tests).
     static void addMaterial(const std::string& name, std::shared_ptr<Material> material);
@@ -53,7 +54,9 @@ struct FieldCodec<std::shared_ptr<Texture>> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string typeName() { return "texture"; }
     static void read(const Json& j, std::shared_ptr<Texture>& v, LoadContext& c);
-    static Json write(const std::shared_ptr<Texture>& v) { return v ? Json(v->name) : Json(nullptr); }
+    static Json write(const std::shared_ptr<Texture>& v) {
+        return v ? Json(v->name) : Json(nullptr);
+    }
     static void copy(std::shared_ptr<Texture>& d, const std::shared_ptr<Texture>& s,
                      const CopyContext&) {
         d = s;

@@ -32,8 +32,10 @@ void forCameraEvents(Camera& cam, F&& f) {
     for (const auto& c : cam.gameObject().components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* e = dynamic_cast<CameraEvents*>(c.get())) {
-            if (Engine::exists()) Engine::get().guarded("camera event", [&] { f(*e); });
-            else f(*e);
+            if (Engine::exists())
+                Engine::get().guarded("camera event", [&] { f(*e); });
+            else
+                f(*e);
         }
     }
 }
@@ -50,7 +52,9 @@ RenderSystem::~RenderSystem() {
     if (g_current == this) g_current = previous_;
 }
 
-RenderSystem* RenderSystem::current() { return g_current; }
+RenderSystem* RenderSystem::current() {
+    return g_current;
+}
 
 int RenderSystem::addOverlay(int order, OverlayFn fn) {
     int id = nextOverlay_++;
@@ -104,8 +108,8 @@ void RenderSystem::prepare(int width, int height) {
         const auto& mats = r->sharedMaterials();
         std::shared_ptr<Material> first = r->sharedMaterial();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
-            const Material* m = !mats.empty() ? mats[std::min<size_t>(s, mats.size() - 1)].get()
-                                              : first.get();
+            const Material* m =
+                !mats.empty() ? mats[std::min<size_t>(s, mats.size() - 1)].get() : first.get();
             if (!m) m = Material::defaultMaterial().get();
             DrawItem d;
             d.mesh = mesh.get();
@@ -131,8 +135,10 @@ void RenderSystem::prepare(int width, int height) {
         forCameraEvents(*cam, [&](CameraEvents& e) { e.onPreRender(*cam); });
         CameraData draw = cam->data();
         const ScreenRect& vr = draw.viewport;
-        float aspect = (std::max(1, width) * vr.width) / std::max(1e-6f, std::max(1, height) * vr.height);
-        frame_.passes.push_back(prepareCameraPass(draw, cull, aspect, items_, frame_.environment, opt));
+        float aspect =
+            (std::max(1, width) * vr.width) / std::max(1e-6f, std::max(1, height) * vr.height);
+        frame_.passes.push_back(
+            prepareCameraPass(draw, cull, aspect, items_, frame_.environment, opt));
     }
 }
 
@@ -156,8 +162,10 @@ void RenderSystem::render() {
     submitMs_ = msSince(t1);
     for (CaptureRequest& r : captures) {
         r.written = renderer_->capturePng(frame_, overlays, w, h, r.superSize, r.path, &r.error);
-        if (r.written) Log::info("screenshot " + r.path);
-        else Log::warning("screenshot " + r.path + " failed: " + r.error);
+        if (r.written)
+            Log::info("screenshot " + r.path);
+        else
+            Log::warning("screenshot " + r.path + " failed: " + r.error);
         ScreenCapture::record(r);
     }
 }
@@ -167,9 +175,11 @@ namespace {
 const bool registered =
     (registerModule({"render", 60,
                      [](const ModuleConfig& config) -> std::unique_ptr<EngineSystem> {
-                         if (!config.contentDir.empty()) RenderAssets::setContentDir(config.contentDir);
+                         if (!config.contentDir.empty())
+                             RenderAssets::setContentDir(config.contentDir);
                          if (config.headless)
-                             return std::make_unique<RenderSystem>(std::make_unique<NullRenderer>());
+                             return std::make_unique<RenderSystem>(
+                                 std::make_unique<NullRenderer>());
                          // The window (and its current context) is opened before the modules.
                          std::string error;
                          auto r = createGlRenderer(&Window::glProcAddress, &error);

@@ -16,7 +16,7 @@ namespace eng {
 class Transform;
 
 class RenderSystem : public EngineSystem {
-public:
+  public:
     explicit RenderSystem(std::unique_ptr<Renderer> renderer);
     ~RenderSystem() override;
     static RenderSystem* current();
@@ -38,7 +38,7 @@ public:
     // Builds the frame without drawing it (benchmarks of the CPU side, tests).
     void prepare(int width, int height);
 
-private:
+  private:
     const Mat4& worldMatrix(const Transform& t);
     std::vector<OverlayFn> overlayList() const;
 

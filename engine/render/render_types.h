@@ -16,7 +16,9 @@ namespace eng {
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr bool operator==(const ScreenRect&) const = default;
-    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+    }
 };
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
@@ -33,8 +35,8 @@ struct CameraData {
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     bool allowHDR = false;
     ScreenRect viewport{0, 0, 1, 1};
-    float depth = 0;                 // cameras draw in increasing depth
-    uint32_t cullingMask = ~0u;      // layers drawn
+    float depth = 0;             // cameras draw in increasing depth
+    uint32_t cullingMask = ~0u;  // layers drawn
 
     Vec3 forward() const { return rotation * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation * Vec3{1, 0, 0}; }
@@ -75,7 +77,7 @@ struct CameraPass {
     const Material* sky = nullptr;
     // Shadow map of the light for this camera (quality 1 only).
     bool shadows = false;
-    Mat4 shadowMatrix;                  // world to light clip space
+    Mat4 shadowMatrix;  // world to light clip space
     std::vector<DrawItem> shadowCasters;
 };
 

@@ -26,7 +26,7 @@ struct RenderStats {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual bool isNull() const = 0;
     virtual const char* name() const = 0;
@@ -45,7 +45,7 @@ public:
 };
 
 class NullRenderer final : public Renderer {
-public:
+  public:
     bool isNull() const override { return true; }
     const char* name() const override { return "null"; }
     void render(const SceneFrame&, const std::vector<OverlayFn>&, int, int) override {}

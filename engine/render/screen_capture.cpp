@@ -18,7 +18,8 @@ State& state() {
 void ScreenCapture::captureScreenshot(const std::string& fileName, int superSize) {
     CaptureRequest r;
     const std::string& dir = state().dir;
-    r.path = (!dir.empty() && !fileName.empty() && fileName[0] != '/') ? dir + "/" + fileName : fileName;
+    r.path =
+        (!dir.empty() && !fileName.empty() && fileName[0] != '/') ? dir + "/" + fileName : fileName;
     r.superSize = std::clamp(superSize, 1, 16);
     state().pending.push_back(std::move(r));
 }
@@ -28,7 +29,9 @@ void ScreenCapture::setDirectory(std::string dir) {
     state().dir = std::move(dir);
 }
 
-const std::string& ScreenCapture::directory() { return state().dir; }
+const std::string& ScreenCapture::directory() {
+    return state().dir;
+}
 
 std::vector<CaptureRequest> ScreenCapture::takePending() {
     std::vector<CaptureRequest> out;
@@ -36,9 +39,13 @@ std::vector<CaptureRequest> ScreenCapture::takePending() {
     return out;
 }
 
-const std::vector<CaptureRequest>& ScreenCapture::history() { return state().history; }
+const std::vector<CaptureRequest>& ScreenCapture::history() {
+    return state().history;
+}
 
-void ScreenCapture::record(const CaptureRequest& r) { state().history.push_back(r); }
+void ScreenCapture::record(const CaptureRequest& r) {
+    state().history.push_back(r);
+}
 
 void ScreenCapture::clearHistory() {
     state().history.clear();

@@ -17,7 +17,7 @@ struct CaptureRequest {
 };
 
 class ScreenCapture {
-public:
+  public:
     static void captureScreenshot(const std::string& fileName, int superSize = 1);
     static void setDirectory(std::string dir);
     static const std::string& directory();

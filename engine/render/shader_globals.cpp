@@ -39,7 +39,9 @@ const std::string& Shader::propertyName(int id) {
     return id >= 0 && id < static_cast<int>(t.names.size()) ? t.names[id] : empty;
 }
 
-int Shader::propertyCount() { return static_cast<int>(table().names.size()); }
+int Shader::propertyCount() {
+    return static_cast<int>(table().names.size());
+}
 
 void Shader::setGlobalVector(std::string_view name, Vec4 value) {
     int id = propertyToID(name);

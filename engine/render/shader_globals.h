@@ -17,7 +17,7 @@ struct Vec4 {
 };
 
 class Shader {
-public:
+  public:
     static int propertyToID(std::string_view name);
     static const std::string& propertyName(int id);
     static int propertyCount();
@@ -25,9 +25,9 @@ public:
     static void setGlobalFloat(std::string_view name, float value);
     static void setGlobalVector(std::string_view name, Vec4 value);
     static void setGlobalColor(std::string_view name, Color value);
-    static float getGlobalFloat(std::string_view name);   // 0 when never set
-    static Vec4 getGlobalVector(std::string_view name);   // zero when never set
-    static Color getGlobalColor(std::string_view name);   // (0,0,0,0) when never set
+    static float getGlobalFloat(std::string_view name);  // 0 when never set
+    static Vec4 getGlobalVector(std::string_view name);  // zero when never set
+    static Color getGlobalColor(std::string_view name);  // (0,0,0,0) when never set
     static bool hasGlobal(std::string_view name);
     // Drops every global value (tests and scene-independent resets).
     static void clearGlobals();

@@ -22,14 +22,20 @@ namespace {
 // Signed distances in cell units: the cell spans -1..1 on both axes, y up; negative inside.
 using Sdf = std::function<float(Vec2)>;
 
-float len(Vec2 v) { return v.magnitude(); }
-Vec2 absv(Vec2 v) { return {std::fabs(v.x), std::fabs(v.y)}; }
+float len(Vec2 v) {
+    return v.magnitude();
+}
+Vec2 absv(Vec2 v) {
+    return {std::fabs(v.x), std::fabs(v.y)};
+}
 Vec2 rot(Vec2 p, float deg) {
     float a = deg * kDeg2Rad, c = std::cos(a), s = std::sin(a);
     return {c * p.x - s * p.y, s * p.x + c * p.y};
 }
 
-float circle(Vec2 p, Vec2 c, float r) { return len(p - c) - r; }
+float circle(Vec2 p, Vec2 c, float r) {
+    return len(p - c) - r;
+}
 float roundBox(Vec2 p, Vec2 c, Vec2 half, float r) {
     Vec2 q = absv(p - c) - half + Vec2{r, r};
     Vec2 m{std::max(q.x, 0.f), std::max(q.y, 0.f)};
@@ -42,7 +48,8 @@ float segment(Vec2 p, Vec2 a, Vec2 b, float thickness) {
 }
 float polyline(Vec2 p, const std::vector<Vec2>& pts, float thickness) {
     float d = 1e9f;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, segment(p, pts[i], pts[i + 1], thickness));
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        d = std::min(d, segment(p, pts[i], pts[i + 1], thickness));
     return d;
 }
 float polygon(Vec2 p, const std::vector<Vec2>& v) {
@@ -52,7 +59,7 @@ float polygon(Vec2 p, const std::vector<Vec2>& v) {
         Vec2 e = v[j] - v[i], w = p - v[i];
         Vec2 b = w - e * std::clamp(Vec2::dot(w, e) / Vec2::dot(e, e), 0.f, 1.f);
         d = std::min(d, Vec2::dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -68,8 +75,12 @@ float arc(Vec2 p, Vec2 c, float r, float thickness, float fromDeg, float toDeg) 
     Vec2 e1 = c + Vec2{std::cos(hi * kDeg2Rad), std::sin(hi * kDeg2Rad)} * r;
     return std::min(len(p - e0), len(p - e1)) - thickness * 0.5f;
 }
-float unite(float a, float b) { return std::min(a, b); }
-float cut(float a, float b) { return std::max(a, -b); }
+float unite(float a, float b) {
+    return std::min(a, b);
+}
+float cut(float a, float b) {
+    return std::max(a, -b);
+}
 
 std::vector<Vec2> starPoints(float outer, float inner) {
     std::vector<Vec2> pts;
@@ -100,22 +111,35 @@ struct ShapeDef {
 
 const std::vector<ShapeDef>& shapes() {
     static const std::vector<ShapeDef> defs = {
-        {"panel", 64, 20, [](Vec2 p) { return roundBox(p, {0, 0}, {0.97f, 0.97f}, 0.55f); }},
+        {"panel", 64, 20,
+         [](Vec2 p) {
+             return roundBox(p, {0, 0}, {0.97f, 0.97f}, 0.55f);
+         }},
         {"panel_outline", 64, 20,
          [](Vec2 p) {
              float d = roundBox(p, {0, 0}, {0.97f, 0.97f}, 0.55f);
              return std::max(d, -(d + 0.16f));
          }},
-        {"circle", 128, 0, [](Vec2 p) { return circle(p, {0, 0}, 0.96f); }},
-        {"ring", 128, 0, [](Vec2 p) { return std::fabs(circle(p, {0, 0}, 0.84f)) - 0.11f; }},
+        {"circle", 128, 0,
+         [](Vec2 p) {
+             return circle(p, {0, 0}, 0.96f);
+         }},
+        {"ring", 128, 0,
+         [](Vec2 p) {
+             return std::fabs(circle(p, {0, 0}, 0.84f)) - 0.11f;
+         }},
         {"arrow_right", 128, 0, [](Vec2 p) { return arrowRight(p); }},
         {"arrow_left", 128, 0, [](Vec2 p) { return arrowRight(rot(p, 180)); }},
         {"arrow_up", 128, 0, [](Vec2 p) { return arrowRight(rot(p, -90)); }},
         {"arrow_down", 128, 0, [](Vec2 p) { return arrowRight(rot(p, 90)); }},
         {"chevron_right", 128, 0,
-         [](Vec2 p) { return polyline(p, {{-0.3f, 0.65f}, {0.32f, 0}, {-0.3f, -0.65f}}, 0.28f); }},
+         [](Vec2 p) {
+             return polyline(p, {{-0.3f, 0.65f}, {0.32f, 0}, {-0.3f, -0.65f}}, 0.28f);
+         }},
         {"chevron_left", 128, 0,
-         [](Vec2 p) { return polyline(p, {{0.3f, 0.65f}, {-0.32f, 0}, {0.3f, -0.65f}}, 0.28f); }},
+         [](Vec2 p) {
+             return polyline(p, {{0.3f, 0.65f}, {-0.32f, 0}, {0.3f, -0.65f}}, 0.28f);
+         }},
         {"lock", 128, 0,
          [](Vec2 p) {
              float body = roundBox(p, {0, -0.32f}, {0.62f, 0.5f}, 0.12f);
@@ -148,8 +172,13 @@ const std::vector<ShapeDef>& shapes() {
                           roundBox(p, {0.34f, 0}, {0.17f, 0.7f}, 0.06f));
          }},
         {"play", 128, 0,
-         [](Vec2 p) { return polygon(p, {{-0.5f, 0.74f}, {0.8f, 0}, {-0.5f, -0.74f}}) - 0.04f; }},
-        {"stop", 128, 0, [](Vec2 p) { return roundBox(p, {0, 0}, {0.62f, 0.62f}, 0.1f); }},
+         [](Vec2 p) {
+             return polygon(p, {{-0.5f, 0.74f}, {0.8f, 0}, {-0.5f, -0.74f}}) - 0.04f;
+         }},
+        {"stop", 128, 0,
+         [](Vec2 p) {
+             return roundBox(p, {0, 0}, {0.62f, 0.62f}, 0.1f);
+         }},
         {"sound_on", 128, 0,
          [](Vec2 p) {
              Vec2 q = p + Vec2{0.1f, 0};
@@ -164,7 +193,8 @@ const std::vector<ShapeDef>& shapes() {
          }},
         {"music", 128, 0,
          [](Vec2 p) {
-             float heads = unite(circle(p, {-0.45f, -0.55f}, 0.24f), circle(p, {0.45f, -0.4f}, 0.24f));
+             float heads =
+                 unite(circle(p, {-0.45f, -0.55f}, 0.24f), circle(p, {0.45f, -0.4f}, 0.24f));
              float stems = unite(segment(p, {-0.25f, -0.55f}, {-0.25f, 0.62f}, 0.12f),
                                  segment(p, {0.65f, -0.4f}, {0.65f, 0.76f}, 0.12f));
              return unite(unite(heads, stems), segment(p, {-0.25f, 0.62f}, {0.65f, 0.76f}, 0.2f));
@@ -191,7 +221,9 @@ const std::vector<ShapeDef>& shapes() {
              return unite(arc(p, {0, 0}, 0.6f, 0.2f, 40, 320), head);
          }},
         {"check", 128, 0,
-         [](Vec2 p) { return polyline(p, {{-0.62f, 0.02f}, {-0.16f, -0.46f}, {0.66f, 0.5f}}, 0.22f); }},
+         [](Vec2 p) {
+             return polyline(p, {{-0.62f, 0.02f}, {-0.16f, -0.46f}, {0.66f, 0.5f}}, 0.22f);
+         }},
         {"close", 128, 0,
          [](Vec2 p) {
              return unite(segment(p, {-0.56f, -0.56f}, {0.56f, 0.56f}, 0.22f),
@@ -202,16 +234,21 @@ const std::vector<ShapeDef>& shapes() {
              return unite(segment(p, {-0.66f, 0}, {0.66f, 0}, 0.24f),
                           segment(p, {0, -0.66f}, {0, 0.66f}, 0.24f));
          }},
-        {"minus", 128, 0, [](Vec2 p) { return segment(p, {-0.66f, 0}, {0.66f, 0}, 0.24f); }},
+        {"minus", 128, 0,
+         [](Vec2 p) {
+             return segment(p, {-0.66f, 0}, {0.66f, 0}, 0.24f);
+         }},
         {"menu", 128, 0,
          [](Vec2 p) {
              float d = 1e9f;
-             for (float y : {0.5f, 0.0f, -0.5f}) d = unite(d, segment(p, {-0.66f, y}, {0.66f, y}, 0.18f));
+             for (float y : {0.5f, 0.0f, -0.5f})
+                 d = unite(d, segment(p, {-0.66f, y}, {0.66f, y}, 0.18f));
              return d;
          }},
         {"info", 128, 0,
          [](Vec2 p) {
-             float mark = unite(circle(p, {0, 0.46f}, 0.12f), roundBox(p, {0, -0.16f}, {0.1f, 0.38f}, 0.03f));
+             float mark = unite(circle(p, {0, 0.46f}, 0.12f),
+                                roundBox(p, {0, -0.16f}, {0.1f, 0.38f}, 0.03f));
              return cut(circle(p, {0, 0}, 0.94f), mark);
          }},
         {"video", 128, 0,
@@ -221,7 +258,8 @@ const std::vector<ShapeDef>& shapes() {
          }},
         {"trophy", 128, 0,
          [](Vec2 p) {
-             float cup = polygon(p, {{-0.56f, 0.78f}, {0.56f, 0.78f}, {0.3f, 0.02f}, {-0.3f, 0.02f}});
+             float cup =
+                 polygon(p, {{-0.56f, 0.78f}, {0.56f, 0.78f}, {0.3f, 0.02f}, {-0.3f, 0.02f}});
              float handles = unite(arc(p, {-0.52f, 0.5f}, 0.22f, 0.1f, 90, 270),
                                    arc(p, {0.52f, 0.5f}, 0.22f, 0.1f, -90, 90));
              float stem = roundBox(p, {0, -0.2f}, {0.08f, 0.24f}, 0.02f);
@@ -240,7 +278,8 @@ struct Library {
 Library build() {
     constexpr int kAtlas = 1024, kSlot = 128;
     // As many rows of slots as the shapes (and the white block) need.
-    const int rows = (static_cast<int>(shapes().size()) + 1 + kAtlas / kSlot - 1) / (kAtlas / kSlot);
+    const int rows =
+        (static_cast<int>(shapes().size()) + 1 + kAtlas / kSlot - 1) / (kAtlas / kSlot);
     const int atlasHeight = rows * kSlot;
     Library lib;
     lib.atlas = std::make_shared<Texture>(kAtlas, atlasHeight, Color{1, 1, 1, 0});
@@ -276,7 +315,8 @@ Library build() {
     // A solid block; the sprite samples its middle so filtering never reaches the edge.
     int sx = (slot % (kAtlas / kSlot)) * kSlot, sy = (slot / (kAtlas / kSlot)) * kSlot;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) px[(static_cast<size_t>(sy + y) * kAtlas + sx + x) * 4 + 3] = 255;
+        for (int x = 0; x < 8; ++x)
+            px[(static_cast<size_t>(sy + y) * kAtlas + sx + x) * 4 + 3] = 255;
     region("white", sx + 2, sy + 2, 4, 4, 0);
     lib.atlas->apply();
     const std::pair<const char*, const char*> aliases[] = {
@@ -304,6 +344,8 @@ std::vector<std::string> Sprites::names() {
     return out;
 }
 
-std::shared_ptr<Texture> Sprites::atlas() { return library().atlas; }
+std::shared_ptr<Texture> Sprites::atlas() {
+    return library().atlas;
+}
 
 }  // namespace eng

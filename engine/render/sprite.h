@@ -37,7 +37,7 @@ struct Sprite {
 //   "pause", "play", "stop", "sound_on", "sound_off", "music", "gear", "home", "retry",
 //   "check" (also "Checkmark"), "close", "plus", "minus", "menu", "info", "video", "trophy"
 class Sprites {
-public:
+  public:
     // Null for an unknown name.
     static std::shared_ptr<Sprite> get(std::string_view name);
     static std::vector<std::string> names();

@@ -14,7 +14,9 @@
 namespace eng {
 
 namespace {
-uint8_t toByte(float v) { return static_cast<uint8_t>(mathf::clamp01(v) * 255.f + 0.5f); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(mathf::clamp01(v) * 255.f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, Color fillColor)
@@ -25,7 +27,9 @@ Texture::Texture(int width, int height, Color fillColor)
     fill(fillColor);
 }
 
-Texture::~Texture() { GpuResources::released(GpuResourceKind::Texture, id_); }
+Texture::~Texture() {
+    GpuResources::released(GpuResourceKind::Texture, id_);
+}
 
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

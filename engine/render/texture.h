@@ -14,7 +14,7 @@ enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp };
 
 class Texture {
-public:
+  public:
     Texture(int width, int height, Color fill = Color::white());
     ~Texture();
     Texture(const Texture&) = delete;
@@ -45,7 +45,7 @@ public:
     // Loads a PNG or JPEG file; null with a log line when it cannot be read.
     static std::shared_ptr<Texture> load(const std::string& path);
 
-private:
+  private:
     int width_, height_;
     std::vector<uint8_t> pixels_;
     uint64_t id_;

@@ -24,7 +24,9 @@ GlContext& glContext(int width = 320, int height = 180, bool gles = false);
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
 };
 
 }  // namespace tbtest

@@ -22,7 +22,7 @@ using namespace eng;
 namespace {
 
 class RenderScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
@@ -69,7 +69,10 @@ protected:
                 {"tag", "MainCamera"},
                 {"position", {0, 1, -10}},
                 {"components",
-                 {{{"type", "Camera"}, {"fieldOfView", fov}, {"clearFlags", 2}, {"backgroundColor", {0, 0, 0}}}}}};
+                 {{{"type", "Camera"},
+                   {"fieldOfView", fov},
+                   {"clearFlags", 2},
+                   {"backgroundColor", {0, 0, 0}}}}}};
     }
     static Json shape(const std::string& name, Json filter, Json material, Json position) {
         filter["type"] = "MeshFilter";
@@ -83,14 +86,19 @@ protected:
 };
 
 TEST_F(RenderScene, SceneFieldsBuildMeshesMaterialsAndCamera) {
-    writeMaterial("Rock", R"({ "shader": "Scenery", "color": "#808080", "floats": {"_Glossiness": 0.1} })");
-    load(Json::array({camera(55),
-          shape("Ground", {{"shape", "TerrainStrip"}, {"outline", {{-20, 0}, {0, 1}, {20, 0}}}, {"depth", 4}},
-                "Rock", {0, 0, 0}),
-          shape("Hill", {{"shape", "Box"}, {"size", {2, 2, 2}}}, "Rock", {5, 1, 0}),
-          shape("Wheel", {{"shape", "Cylinder"}, {"size", {1, 0.3, 1}}},
-                {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {0, 1, 0}),
-          {{"name", "Sun"}, {"rotation", {50, -30, 0}}, {"components", {{{"type", "Light"}, {"intensity", 0.9}}}}}}));
+    writeMaterial("Rock",
+                  R"({ "shader": "Scenery", "color": "#808080", "floats": {"_Glossiness": 0.1} })");
+    load(Json::array(
+        {camera(55),
+         shape("Ground",
+               {{"shape", "TerrainStrip"}, {"outline", {{-20, 0}, {0, 1}, {20, 0}}}, {"depth", 4}},
+               "Rock", {0, 0, 0}),
+         shape("Hill", {{"shape", "Box"}, {"size", {2, 2, 2}}}, "Rock", {5, 1, 0}),
+         shape("Wheel", {{"shape", "Cylinder"}, {"size", {1, 0.3, 1}}},
+               {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {0, 1, 0}),
+         {{"name", "Sun"},
+          {"rotation", {50, -30, 0}},
+          {"components", {{{"type", "Light"}, {"intensity", 0.9}}}}}}));
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
     EXPECT_FLOAT_EQ(cam->fieldOfView(), 55);
@@ -139,11 +147,13 @@ TEST_F(RenderScene, BadDrawingFieldsRefuseTheScene) {
          "unknown material 'NoSuchMaterial'"},
         {shape("C", {{"shape", "Box"}}, "Broken", {0, 0, 0}), "material", "unknown shader"},
         {shape("D", {{"shape", "Box"}}, "../secrets", {0, 0, 0}), "material", "bad material name"},
-        {shape("E", {{"shape", "Box"}}, {{"shader", "Unlit"}, {"texture", "/etc/passwd"}}, {0, 0, 0}),
+        {shape("E", {{"shape", "Box"}}, {{"shader", "Unlit"}, {"texture", "/etc/passwd"}},
+               {0, 0, 0}),
          "material", "bad texture name"},
         {shape("F", {{"shape", "Box"}}, {{"colour", {1, 0, 0}}}, {0, 0, 0}), "material",
          "unknown material key"},
-        {shape("G", {{"shape", "Box"}}, {{"color", "red"}}, {0, 0, 0}), "material", "color: expected"},
+        {shape("G", {{"shape", "Box"}}, {{"color", "red"}}, {0, 0, 0}), "material",
+         "color: expected"},
     };
     for (const Case& c : cases) {
         std::string msg = refusal(c.object);
@@ -156,7 +166,7 @@ TEST_F(RenderScene, BadDrawingFieldsRefuseTheScene) {
 // A behaviour on the camera that culls with a wide view and draws with its own.
 class WideCull : public Component, public CameraEvents {
     TB_COMPONENT(WideCull, Component)
-public:
+  public:
     float original = 0;
     std::vector<std::string> calls;
     void onPreCull(Camera& c) override {
@@ -208,19 +218,24 @@ TEST_F(RenderScene, DrawsTheSceneAndCapturesItThroughOpenGl) {
     auto& ctx = tbtest::glContext(320, 180);
     if (!ctx.ok()) GTEST_SKIP() << ctx.error;
     Screen::setSize(ctx.window->width(), ctx.window->height());
-    load(Json::array({camera(), shape("Red", {{"shape", "Box"}}, {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {3, 1, 0})}));
+    load(Json::array({camera(), shape("Red", {{"shape", "Box"}},
+                                      {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {3, 1, 0})}));
     // The renderer belongs to the fixture; the system borrows it through a forwarding shell.
     struct Borrowed : Renderer {
         Renderer& r;
         explicit Borrowed(Renderer& x) : r(x) {}
         bool isNull() const override { return false; }
         const char* name() const override { return r.name(); }
-        void render(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h) override { r.render(f, o, w, h); }
+        void render(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h) override {
+            r.render(f, o, w, h);
+        }
         bool capturePng(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h, int k,
                         const std::string& p, std::string* e) override {
             return r.capturePng(f, o, w, h, k, p, e);
         }
-        bool readFrame(std::vector<uint8_t>& px, int& w, int& h) override { return r.readFrame(px, w, h); }
+        bool readFrame(std::vector<uint8_t>& px, int& w, int& h) override {
+            return r.readFrame(px, w, h);
+        }
     };
     RenderSystem rs(std::make_unique<Borrowed>(*ctx.renderer));
     bool overlayRan = false;

@@ -72,7 +72,10 @@ TEST(Meshes, ShapesAreWoundWithTheirNormalsAndBounded) {
         {"quad", Mesh::quad(2, 3), {-1, -1.5f, 0}, {1, 1.5f, 0}},
         {"strip", Mesh::terrainStrip(strip), {0, -10, -3}, {20, 3, 3}},
         {"strip right to left", Mesh::terrainStrip(backwards), {0, -10, -3}, {20, 3, 3}},
-        {"prism", Mesh::prism({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}, 2, -1), {0, 0, -1}, {4, 3, 1}},
+        {"prism",
+         Mesh::prism({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}, 2, -1),
+         {0, 0, -1},
+         {4, 3, 1}},
     };
     for (const Case& c : cases) {
         expectConsistent(*c.mesh, c.name);
@@ -130,11 +133,11 @@ TEST(Text, Utf8DecodingReplacesMalformedInput) {
     };
     const Case cases[] = {
         {"Ab", {'A', 'b'}},
-        {"\xC3\xA9", {0xE9}},                   // é
-        {"\xE2\x82\xAC", {0x20AC}},             // €
-        {"\xF0\x9F\x8F\x8D", {0x1F3CD}},        // a motorcycle
-        {"\xC3", {0xFFFD}},                     // cut short
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},         // overlong
+        {"\xC3\xA9", {0xE9}},                        // é
+        {"\xE2\x82\xAC", {0x20AC}},                  // €
+        {"\xF0\x9F\x8F\x8D", {0x1F3CD}},             // a motorcycle
+        {"\xC3", {0xFFFD}},                          // cut short
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong
         {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
         {"\xFFx", {0xFFFD, 'x'}},
     };
@@ -173,8 +176,9 @@ TEST(Text, MeasuresLinesAndWrapsWithinTheWidth) {
 }
 
 TEST(Sprites, LibraryHasTheInterfaceShapes) {
-    for (const char* name : {"white", "panel", "circle", "arrow_left", "arrow_right", "lock", "star",
-                             "pause", "play", "sound_on", "sound_off", "gear", "home", "retry"}) {
+    for (const char* name :
+         {"white", "panel", "circle", "arrow_left", "arrow_right", "lock", "star", "pause", "play",
+          "sound_on", "sound_off", "gear", "home", "retry"}) {
         auto s = Sprites::get(name);
         ASSERT_TRUE(s) << name;
         EXPECT_EQ(s->texture, Sprites::atlas());
@@ -209,11 +213,14 @@ TEST(Sprites, FilledImagesCoverTheirFillAmount) {
         {FillMethod::Vertical, 0, true, 0.5f, 5000, 60, 45},
         {FillMethod::Vertical, 1, true, 0.5f, 5000, 60, 95},
         {FillMethod::Radial360, 0, true, 0.25f, 2500, -1, -1},
-        {FillMethod::Radial360, 0, true, 0.5f, 5000, 60 - 25, 70},  // from the bottom, clockwise: left half
+        {FillMethod::Radial360, 0, true, 0.5f, 5000, 60 - 25,
+         70},  // from the bottom, clockwise: left half
         {FillMethod::Radial360, 0, false, 0.5f, 5000, 60 + 25, 70},
-        {FillMethod::Radial360, 2, true, 0.5f, 5000, 60 + 25, 70},  // from the top, clockwise: right half
+        {FillMethod::Radial360, 2, true, 0.5f, 5000, 60 + 25,
+         70},  // from the top, clockwise: right half
         {FillMethod::Radial360, 1, true, 0.125f, 1250, -1, -1},
-        {FillMethod::Radial360, 3, true, 0.75f, 7500, 60 + 25 / 3.f, 70 + 25 / 3.f},  // all but the lower left
+        {FillMethod::Radial360, 3, true, 0.75f, 7500, 60 + 25 / 3.f,
+         70 + 25 / 3.f},  // all but the lower left
         {FillMethod::Radial360, 0, true, 1.0f, 10000, 60, 70},
         {FillMethod::Horizontal, 0, true, 0.0f, 0, -1, -1},
         {FillMethod::Radial360, 0, true, -2.0f, 0, -1, -1},
@@ -274,9 +281,10 @@ TEST(DrawList, CullsSortsAndBendsLikeTheShaders) {
         return d;
     };
     std::vector<DrawItem> items{
-        at({0, 0, 20}, glass), at({0, 0, 5}, glass), at({0, 0, -20}, opaqueA),  // behind: culled
-        at({1, 0, 0}, opaqueB), at({-1, 0, 0}, opaqueA), at({2, 0, 3}, opaqueB),
-        at({60, 0, 40}, scenery),  // outside the view unless bent into it
+        at({0, 0, 20}, glass),    at({0, 0, 5}, glass),
+        at({0, 0, -20}, opaqueA),  // behind: culled
+        at({1, 0, 0}, opaqueB),   at({-1, 0, 0}, opaqueA),
+        at({2, 0, 3}, opaqueB),   at({60, 0, 40}, scenery),  // outside the view unless bent into it
     };
     PassOptions opt;
     CameraPass pass = prepareCameraPass(cam, cam, 16.f / 9, items, {}, opt);
@@ -284,7 +292,8 @@ TEST(DrawList, CullsSortsAndBendsLikeTheShaders) {
     ASSERT_EQ(pass.transparent.size(), 2u);
     EXPECT_GT(pass.transparent[0].world.m[14], pass.transparent[1].world.m[14]) << "far to near";
     for (size_t i = 1; i < pass.opaque.size(); ++i)  // grouped by shader
-        EXPECT_LE(int(pass.opaque[i - 1].material->shader()), int(pass.opaque[i].material->shader()));
+        EXPECT_LE(int(pass.opaque[i - 1].material->shader()),
+                  int(pass.opaque[i].material->shader()));
 
     // A sideways bend of -0.0015 moves a point 50 m ahead 3.75 m left per unit of _Dist.
     Vec3 off = curvedWorldOffset(cam, {60, 0, 40}, -0.0015f, 0, 10);

@@ -27,7 +27,7 @@ std::string outDir() {
 }
 
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ctx_ = &tbtest::glContext(320, 180, gles());
         if (!ctx_->ok()) GTEST_SKIP() << "no OpenGL context: " << ctx_->error;
@@ -59,7 +59,8 @@ protected:
         o.curvatureX = Shader::getGlobalFloat("_CurvatureX");
         o.curvatureY = Shader::getGlobalFloat("_CurvatureY");
         o.curveDistance = Shader::getGlobalFloat("_Dist");
-        f.passes.push_back(prepareCameraPass(cam, cam, float(width_) / height_, items, f.environment, o));
+        f.passes.push_back(
+            prepareCameraPass(cam, cam, float(width_) / height_, items, f.environment, o));
         return f;
     }
 
@@ -119,9 +120,9 @@ TEST_F(GlTest, CameraLookingAlongZShowsPlusXOnTheRightAndPlusYUp) {
     float rx, ry, gx, gy;
     ASSERT_TRUE(centroid(img, 0, rx, ry));
     ASSERT_TRUE(centroid(img, 1, gx, gy));
-    EXPECT_GT(rx, width_ * 0.6f);                // +x on the right
+    EXPECT_GT(rx, width_ * 0.6f);  // +x on the right
     EXPECT_NEAR(ry, height_ * 0.5f, height_ * 0.08f);
-    EXPECT_GT(gy, height_ * 0.6f);               // +y up (readback rows run from the bottom)
+    EXPECT_GT(gy, height_ * 0.6f);  // +y up (readback rows run from the bottom)
     EXPECT_NEAR(gx, width_ * 0.5f, width_ * 0.05f);
 }
 
@@ -132,8 +133,9 @@ TEST_F(GlTest, BackFacesAreCulledAndFrontFacesDrawn) {
     int front = 0, back = 0;
     float x, y;
     centroid(draw(frame(camera(), {item(quad, red, {0, 1, 0})}, 0)), 0, x, y, &front);
-    centroid(draw(frame(camera(), {item(quad, red, {0, 1, 0}, {1, 1, 1}, Quat::euler(0, 180, 0))}, 0)),
-             0, x, y, &back);
+    centroid(
+        draw(frame(camera(), {item(quad, red, {0, 1, 0}, {1, 1, 1}, Quat::euler(0, 180, 0))}, 0)),
+        0, x, y, &back);
     EXPECT_GT(front, 1000);
     EXPECT_EQ(back, 0);
 }
@@ -151,11 +153,10 @@ TEST_F(GlTest, SceneryShaderBendsByTheCurvatureGlobalsAndNotAtZero) {
         int dirX, dirY;  // expected movement of the scenery quad
     };
     const Case cases[] = {
-        {0, 0, 1, 0, 0},          // no bend at zero curvature
-        {0.002f, 0, 0, 0, 0},     // none at zero distance either
-        {0.002f, 0, 1, 1, 0},     // 0.002 * 60^2 = 7.2 m to the right
-        {-0.002f, 0, 1, -1, 0},
-        {0, -0.001f, 1, 0, -1},   // down
+        {0, 0, 1, 0, 0},                                 // no bend at zero curvature
+        {0.002f, 0, 0, 0, 0},                            // none at zero distance either
+        {0.002f, 0, 1, 1, 0},                            // 0.002 * 60^2 = 7.2 m to the right
+        {-0.002f, 0, 1, -1, 0}, {0, -0.001f, 1, 0, -1},  // down
     };
     float baseX = 0, baseY = 0, plainX0 = 0, plainY0 = 0;
     for (const Case& c : cases) {
@@ -175,8 +176,10 @@ TEST_F(GlTest, SceneryShaderBendsByTheCurvatureGlobalsAndNotAtZero) {
         EXPECT_NEAR(px, plainX0, 0.5f);  // the Unlit quad never bends
         EXPECT_NEAR(py, plainY0, 0.5f);
         auto check = [](int dir, float now, float base) {
-            if (dir == 0) EXPECT_NEAR(now, base, 0.5f);
-            else EXPECT_GT((now - base) * dir, 5.0f);
+            if (dir == 0)
+                EXPECT_NEAR(now, base, 0.5f);
+            else
+                EXPECT_GT((now - base) * dir, 5.0f);
         };
         check(c.dirX, sx, baseX);
         check(c.dirY, sy, baseY);
@@ -241,8 +244,8 @@ TEST_F(GlTest, OverlayDrawsInPixelsFromTheLowerLeftWithText) {
     CameraData cam = camera();
     Image img = draw(frame(cam, {}, 0), {overlay});
     save(img, "overlay.png");
-    EXPECT_GT(img.at(2, 2)[2], 200);                     // blue square at the lower left
-    EXPECT_LT(img.at(2, height_ - 3)[2], 50);             // and not at the top
+    EXPECT_GT(img.at(2, 2)[2], 200);           // blue square at the lower left
+    EXPECT_LT(img.at(2, height_ - 3)[2], 50);  // and not at the top
     // Text pixels lie inside the rectangle, centred, about as wide as measured.
     int minX = width_, maxX = -1, outside = 0, inside = 0;
     for (int y = 0; y < height_; ++y)
@@ -272,25 +275,29 @@ TEST_F(GlTest, CaptureWritesAPngAtTheSizeFactor) {
         std::string path = outDir() + "/capture_x" + std::to_string(factor) + ".png";
         std::remove(path.c_str());
         std::string error;
-        ASSERT_TRUE(ctx_->renderer->capturePng(f, {overlay}, width_, height_, factor, path, &error)) << error;
+        ASSERT_TRUE(ctx_->renderer->capturePng(f, {overlay}, width_, height_, factor, path, &error))
+            << error;
         int w = 0, h = 0, n = 0;
         unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
         ASSERT_TRUE(data) << path;
         EXPECT_EQ(w, width_ * factor);
         EXPECT_EQ(h, height_ * factor);
-        auto px = [&](int x, int y) { return data + (size_t(y) * w + x) * 3; };  // rows from the top
+        auto px = [&](int x, int y) {
+            return data + (size_t(y) * w + x) * 3;
+        };                                // rows from the top
         EXPECT_GT(px(2, h - 3)[2], 200);  // the overlay's square: lower left of the picture
         EXPECT_LT(px(2, 2)[2], 50);
         EXPECT_GT(px(w * 65 / 100, h / 2)[0], 200);  // the box, right of centre
         stbi_image_free(data);
     }
     std::string error;
-    EXPECT_FALSE(ctx_->renderer->capturePng(f, {}, width_, height_, 1, "/nonexistent-dir/x.png", &error));
+    EXPECT_FALSE(
+        ctx_->renderer->capturePng(f, {}, width_, height_, 1, "/nonexistent-dir/x.png", &error));
     EXPECT_FALSE(error.empty());
 }
 
 class GlEsTest : public GlTest {
-protected:
+  protected:
     bool gles() const override { return true; }
 };
 
