@@ -46,6 +46,10 @@ Joint::Joint(World& world, const JointDesc& desc) : world_(&world), desc_(desc) 
 Joint::~Joint() { remove(); }
 
 void Joint::build() {
+    // Bring both bodies up to date first: a rebuild builds their joints, this one included,
+    // which must not happen halfway through this build (it would free a constraint in use).
+    if (desc_.body) desc_.body->centerOfMass();
+    if (desc_.connected) desc_.connected->centerOfMass();
     bool wasIn = inWorld_;
     remove();
     constraint_.reset();
