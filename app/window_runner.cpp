@@ -1,15 +1,170 @@
 #include "app/window_runner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
+#include "app/game_runtime.h"
 #include "app/headless_runner.h"
+#include "engine/input/sdl_input.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
+#include "engine/render/screen_capture.h"
 
-// The window arrives with the drawing layer; until then the game runs headless and says so.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// SDL falls back to an off-screen video driver when there is no display server, which would
+// "open" a window nobody sees. On desktop Linux a display means an X or Wayland server; an
+// explicitly chosen SDL video driver is taken at its word.
+bool displayAvailable(std::string& why) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+#else
+    (void)why;
+    return true;
+#endif
+}
+
+void followWindowSize(int w, int h) {
+    eng::Screen::setSize(w, h);
+    eng::Screen::setOrientation(h > w ? eng::ScreenOrientation::Portrait
+                                      : eng::ScreenOrientation::LandscapeLeft);
+}
+
+// Holds the frame rate the game asks for (60 by default) by sleeping until each frame's
+// deadline. The deadlines advance by whole periods, so the average rate stays on target; a
+// frame that overruns starts a new schedule rather than a burst of catch-up frames.
+class FramePacer {
+  public:
+    void wait(int targetFps) {
+        int fps = targetFps > 0 ? targetFps : 60;
+        auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        auto now = Clock::now();
+        if (fps != fps_ || next_ + period < now) next_ = now;
+        fps_ = fps;
+        next_ += period;
+        if (next_ > now) std::this_thread::sleep_until(next_);
+    }
+
+  private:
+    int fps_ = 0;
+    Clock::time_point next_ = Clock::now();
+};
+
+}  // namespace
+
+// The game in a window, in real time. With --shot the frames instead advance by 1/fps of
+// simulated time, as in headless runs, so the picture at game time T is the same on a slow
+// machine as on a fast one; the program ends once the shot is written.
 int runWindowed(const Options& options) {
-    std::fprintf(stderr, "trialbike: no window support in this build yet; running headless (see --help)\n");
+    eng::WindowConfig cfg;
+    cfg.title = "Trialbike";
+    cfg.width = options.windowW;
+    cfg.height = options.windowH;
+    cfg.fullscreen = options.fullscreen;
+    cfg.resizable = true;
+    cfg.vsync = true;
+    std::string error;
+    std::unique_ptr<eng::Window> window;
+    if (displayAvailable(error)) window = eng::Window::open(cfg, &error);
+    if (!window) {
+        std::fprintf(
+            stderr,
+            "trialbike: cannot open a window (%s); use --headless to run without a display\n",
+            error.c_str());
+        return 2;
+    }
     Options o = options;
-    o.mode = Options::Mode::Headless;
-    return runHeadless(o);
+    o.mode = Options::Mode::Play;
+    o.screenW = window->width();
+    o.screenH = window->height();
+    if (o.orientation.empty()) o.orientation = o.screenH > o.screenW ? "portrait" : "landscape";
+    GameRuntime rt;
+    if (!rt.start(o, &error)) {
+        std::fprintf(stderr, "trialbike: %s\n", error.c_str());
+        return 2;
+    }
+    followWindowSize(window->width(), window->height());
+    window->setTitle(eng::Application::productName());
+
+    const bool shot = options.shotTime >= 0 && !options.shotFile.empty();
+    const double fixedDt = 1.0 / std::max(1, options.fps);
+    bool shotRequested = false;
+    eng::SdlInput input;
+    FramePacer pacer;
+    std::vector<eng::WindowEvent> events;
+    auto last = Clock::now();
+    double swapAverageMs = 0;
+    while (true) {
+        events.clear();
+        bool open = window->pollEvents(events);
+        for (const eng::WindowEvent& e : events)
+            if (e.type == eng::WindowEventType::Resize) followWindowSize(e.width, e.height);
+        input.feed(events);
+        if (!open || eng::Application::isQuitRequested()) break;
+
+        int rw = 0, rh = 0;
+        bool full = false;
+        if (eng::Screen::takeResolutionRequest(rw, rh, full)) {
+            if (full != window->fullscreen()) window->setFullscreen(full);
+            if (!full) window->setSize(rw, rh);
+            followWindowSize(window->width(), window->height());
+        }
+
+        auto now = Clock::now();
+        double dt = shot ? fixedDt : std::chrono::duration<double>(now - last).count();
+        last = now;
+        // The capture is asked for before the frame that reaches game time T and is written
+        // once that frame has been drawn.
+        const auto& time = rt.engine().time();
+        double step = std::min<double>(dt, time.maximumDeltaTime) * time.timeScale;
+        if (shot && !shotRequested && time.time + step >= options.shotTime - 1e-9) {
+            eng::ScreenCapture::captureScreenshot(options.shotFile, options.shotScale);
+            shotRequested = true;
+        }
+        rt.frame(dt);
+        auto swapStart = Clock::now();
+        window->swapBuffers();
+        double swapMs = std::chrono::duration<double, std::milli>(Clock::now() - swapStart).count();
+        swapAverageMs = swapAverageMs * 0.9 + swapMs * 0.1;
+        if (shotRequested) {
+            const auto& h = eng::ScreenCapture::history();
+            bool ok = !h.empty() && h.back().written;
+            if (ok)
+                std::printf("trialbike: screenshot %s\n", h.back().path.c_str());
+            else
+                std::fprintf(stderr, "trialbike: screenshot failed: %s\n",
+                             h.empty() ? "not taken" : h.back().error.c_str());
+            input.releaseAll();
+            rt.shutdown();
+            return ok ? 0 : 1;
+        }
+        if (eng::Application::isQuitRequested()) break;
+        if (shot) continue;  // simulated time: as fast as the machine draws
+        // A minimised window draws nothing anyone sees; the game keeps running, gently.
+        // Where the swap waits for the display (vsync that works) the display sets the pace,
+        // as it does on phones; elsewhere (Xvfb, drivers without it) the target frame rate.
+        bool displayPaced = window->vsync() && swapAverageMs > 2.0;
+        if (window->minimised())
+            pacer.wait(10);
+        else if (!displayPaced)
+            pacer.wait(eng::Application::targetFrameRate());
+    }
+    input.releaseAll();
+    rt.shutdown();  // flushes the settings store
+    return 0;
 }
 
 int runVerifyLevels(const Options&) {

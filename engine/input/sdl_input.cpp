@@ -1,0 +1,122 @@
+#include "engine/input/sdl_input.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+
+namespace eng {
+
+int SdlInput::fingerId(int64_t touchId, bool create) {
+    auto it = fingers_.find(touchId);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& f) { return f.second == id; }))
+        ++id;
+    fingers_[touchId] = id;
+    return id;
+}
+
+void SdlInput::feed(const std::vector<WindowEvent>& events) {
+    using K = InputEvent::Kind;
+    for (const WindowEvent& w : events) {
+        InputEvent e;
+        e.position = {w.x, w.y};
+        switch (w.type) {
+            case WindowEventType::KeyDown:
+            case WindowEventType::KeyUp: {
+                if (!Input::isValidKeyName(w.key)) break;
+                bool down = w.type == WindowEventType::KeyDown;
+                if (down == (keys_.count(w.key) > 0)) break;  // no second down, no stray up
+                if (down)
+                    keys_.insert(w.key);
+                else
+                    keys_.erase(w.key);
+                e.kind = down ? K::KeyDown : K::KeyUp;
+                e.key = w.key;
+                Input::queue(std::move(e));
+                break;
+            }
+            case WindowEventType::MouseDown:
+                if (w.button != 0 || mouseDown_) break;
+                mouseDown_ = true;
+                mouse_ = e.position;
+                e.kind = K::PointerDown;
+                Input::queue(std::move(e));
+                break;
+            case WindowEventType::MouseUp:
+                if (w.button != 0 || !mouseDown_) break;
+                mouseDown_ = false;
+                mouse_ = e.position;
+                e.kind = K::PointerUp;
+                Input::queue(std::move(e));
+                break;
+            case WindowEventType::MouseMove:
+                mouse_ = e.position;
+                e.kind = K::PointerMove;
+                Input::queue(std::move(e));
+                break;
+            case WindowEventType::TouchDown: {
+                if (fingers_.count(w.touchId)) break;
+                e.id = fingerId(w.touchId, true);
+                fingerPos_[e.id] = e.position;
+                e.kind = K::TouchDown;
+                Input::queue(std::move(e));
+                break;
+            }
+            case WindowEventType::TouchMove: {
+                e.id = fingerId(w.touchId, false);
+                if (e.id < 0) break;
+                fingerPos_[e.id] = e.position;
+                e.kind = K::TouchMove;
+                Input::queue(std::move(e));
+                break;
+            }
+            case WindowEventType::TouchUp: {
+                e.id = fingerId(w.touchId, false);
+                if (e.id < 0) break;
+                fingers_.erase(w.touchId);
+                fingerPos_.erase(e.id);
+                e.kind = K::TouchUp;
+                Input::queue(std::move(e));
+                break;
+            }
+            case WindowEventType::FocusLost:
+            case WindowEventType::Quit:
+                releaseAll();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlInput::releaseAll() {
+    using K = InputEvent::Kind;
+    for (const std::string& k : keys_) {
+        InputEvent e;
+        e.kind = K::KeyUp;
+        e.key = k;
+        Input::queue(std::move(e));
+    }
+    keys_.clear();
+    if (mouseDown_) {
+        InputEvent e;
+        e.kind = K::PointerUp;
+        e.position = mouse_;
+        Input::queue(std::move(e));
+        mouseDown_ = false;
+    }
+    for (auto& [touch, id] : fingers_) {
+        InputEvent e;
+        e.kind = K::TouchUp;
+        e.id = id;
+        e.position = fingerPos_[id];
+        Input::queue(std::move(e));
+    }
+    fingers_.clear();
+    fingerPos_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+// Live input: turns the window's events (keyboard, mouse, touch, focus) into queued input
+// events for the next input step. Touch fingers get small ids, the lowest free one first, kept
+// from down to up; the input layer then lets the first touch drive the primary pointer and
+// counts taps. Only the left mouse button is the pointer. Keys keep the names the game uses
+// ("A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape" — also the phone's back
+// key —, "Return"); others are dropped. When the window loses focus, held keys, the mouse
+// button and touches are released, so nothing stays stuck down.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/platform/window.h"
+
+namespace eng {
+
+class SdlInput {
+  public:
+    // Queues the input among `events` (others are ignored) through Input::queue.
+    void feed(const std::vector<WindowEvent>& events);
+    // Releases everything held (focus lost, window closing).
+    void releaseAll();
+
+    int touchesDown() const { return int(fingers_.size()); }
+
+  private:
+    int fingerId(int64_t touchId, bool create);
+    std::set<std::string> keys_;
+    bool mouseDown_ = false;
+    Vec2 mouse_;
+    std::map<int64_t, int> fingers_;  // window touch id -> game finger id
+    std::map<int, Vec2> fingerPos_;
+};
+
+}  // namespace eng
