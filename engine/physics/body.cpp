@@ -14,7 +14,7 @@ constexpr float kSleepLinear = 0.05f;   // m/s
 constexpr float kSleepAngular = 0.05f;  // rad/s
 }  // namespace
 
-Body::Body(World& world, uint32_t id, const Pose& pose) : world_(&world), id_(id) {
+Body::Body(World& world, uint32_t id, const Pose& pose) : world_(&world), id_(id), placed_(pose.position) {
     compound_ = std::make_unique<btCompoundShape>(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(),
                                                   btVector3(1, 1, 1) * kDefaultInertiaPerKg);
@@ -35,10 +35,17 @@ Body::~Body() = default;
 Pose Body::pose() const {
     const btTransform& t = rb_->getWorldTransform();
     Quat q = toEng(t.getRotation());
-    return {toEng(t.getOrigin()) - q * com_, q};
+    Vec3 p = toEng(t.getOrigin()) - q * com_;
+    const RigidbodyConstraints axes[] = {RigidbodyConstraints::FreezePositionX,
+                                         RigidbodyConstraints::FreezePositionY,
+                                         RigidbodyConstraints::FreezePositionZ};
+    for (int i = 0; i < 3; ++i)
+        if (hasFlag(constraints_, axes[i]) && std::fabs(p[i] - placed_[i]) < 1e-4f) p[i] = placed_[i];
+    return {p, q};
 }
 
 void Body::setPose(const Pose& p) {
+    placed_ = p.position;
     Quat q = p.rotation.normalized();
     btTransform t(toBt(q), toBt(p.position + q * com_));
     rb_->setWorldTransform(t);
@@ -57,6 +64,7 @@ void Body::setRotation(Quat q) { setPose({position(), q}); }
 
 void Body::movePosition(Vec3 p) {
     if (!kinematic_) return setPosition(p);
+    placed_ = p;
     Quat q = rotation();
     rb_->setWorldTransform(btTransform(toBt(q), toBt(p + q * com_)));
 }
@@ -99,6 +107,7 @@ void Body::setDetectCollisions(bool detect) {
 }
 
 void Body::setConstraints(RigidbodyConstraints c) {
+    placed_ = pose().position;
     constraints_ = c;
     applyLocks();
 }

@@ -46,6 +46,11 @@ void Wheel::getWorldPose(Vec3& position, Quat& rotation) const {
 namespace {
 
 constexpr int kIterations = 10;
+constexpr float kMinLift = 0.5f;    // the spring's push is carried up to 60 degrees off its axis
+constexpr float kDamperKnee = 1.f;  // m/s of compression speed
+constexpr float kPlaneProbe = 0.7f;       // side rays, as a share of the radius ahead and behind
+constexpr float kPlaneTolerance = 0.003f; // m
+constexpr float kDamperFastShare = 0.25f;
 constexpr float kBumpStopBias = 0.2f;  // share of a penetration pushed out per step
 constexpr float kBumpStopMaxSpeed = 2.f;
 
@@ -156,8 +161,48 @@ void WheelSolver::run(World& world, float h) {
             w->spin_ += h * w->motorTorque / inertia;
             w->spin_ /= 1.f + h * std::max(0.f, w->wheelDampingRate) / inertia;
 
+            // The tyre is a ball of the wheel's radius moved down the suspension axis: on a plane
+            // under it (three rays agree) the contact follows from the plane; elsewhere (an edge,
+            // a bend) the ball is swept from one radius above the top of the travel, so an edge
+            // ahead is met by the front of the tyre, pushing it up and back, not by the hub.
+            Quat steer = wp.rotation * Quat::angleAxis(w->steerAngle, Vec3::up());
+            Vec3 fwd = steer * Vec3::forward();
             RaycastHit hit;
-            bool grounded = rayQuery(world, top, -up, travel + radius, hit, false, b, true);
+            float drop = 0;  // hub drop from the top of the travel; negative: pressed past it
+            bool grounded = false;
+            bool planar = false;
+            const float probe = travel + 2 * radius;
+            if (rayQuery(world, top, -up, probe, hit, false, b, true) &&
+                Vec3::dot(hit.normal, up) > kMinLift) {
+                planar = true;
+                float across = Vec3::dot(-up, hit.normal);
+                for (float side : {kPlaneProbe, -kPlaneProbe}) {
+                    Vec3 start = top + fwd * (side * radius);
+                    float expect = Vec3::dot(hit.point - start, hit.normal) / across;
+                    RaycastHit o;
+                    if (!rayQuery(world, start, -up, probe, o, false, b, true) ||
+                        std::fabs(o.distance - expect) > kPlaneTolerance ||
+                        Vec3::dot(o.normal, hit.normal) < 0.9995f) {
+                        planar = false;
+                        break;
+                    }
+                }
+                if (planar) {
+                    float lift = Vec3::dot(hit.normal, up);
+                    drop = hit.distance - radius / lift;
+                    grounded = drop <= travel;
+                    hit.point = top - up * drop - hit.normal * radius;  // where the ball touches
+                }
+            }
+            if (!planar) {
+                if (sphereQuery(world, radius, top + up * radius, -up, travel + radius, hit, b)) {
+                    grounded = true;
+                    drop = hit.distance - radius;
+                } else if (rayQuery(world, top, -up, travel + radius, hit, false, b, true)) {
+                    grounded = true;  // the ball started inside something
+                    drop = hit.distance - radius;
+                }
+            }
             w->grounded_ = grounded;
             if (!grounded) {
                 w->compression_ = 0;
@@ -166,26 +211,29 @@ void WheelSolver::run(World& world, float h) {
                 w->spin_ = std::fabs(w->spin_) <= stop ? 0.f : w->spin_ - std::copysign(stop, w->spin_);
                 continue;
             }
-            float hubDrop = std::clamp(hit.distance - radius, 0.f, travel);
+            float hubDrop = std::clamp(drop, 0.f, travel);
             float compression = travel - hubDrop;
-            float penetration = std::max(0.f, radius - hit.distance);
             w->compression_ = compression;
+            Vec3 normal = hit.normal;
+            float lift = std::max(kMinLift, Vec3::dot(normal, up));
+            float penetration = std::max(0.f, -drop) * lift;
 
             Work k{};
             k.wheel = w;
             k.radius = radius;
             k.inertia = inertia;
-            // The ground carries the load along its normal; the suspension axis only sets how
-            // much (so a tilted body on flat ground is not pushed sideways).
-            k.up = toBt(hit.normal);
+            // The ground carries the load along the normal, so much that its share along the
+            // suspension axis is the spring force (a tilted body on flat ground is not pushed
+            // sideways, and an edge ahead pushes back).
+            k.up = toBt(normal);
             k.point = toBt(hit.point + up * w->forceAppPointDistance);
             k.r = k.point - com;
             k.ground = hit.body && hit.body != b ? hit.body : nullptr;
             k.groundVel = k.ground ? toBt(k.ground->pointVelocity(hit.point)) : btVector3(0, 0, 0);
-            btVector3 n = toBt(hit.normal);
-            btVector3 axle = toBt(wp.rotation * (Quat::angleAxis(w->steerAngle, Vec3::up()) * Vec3::right()));
+            btVector3 n = toBt(normal);
+            btVector3 axle = toBt(steer * Vec3::right());
             k.t = axle.cross(n);
-            if (k.t.length2() < 1e-8f) k.t = toBt(wp.rotation * Vec3::forward());
+            if (k.t.length2() < 1e-8f) k.t = toBt(fwd);
             k.t.normalize();
             k.s = n.cross(k.t).normalized();
             k.kn = inverseMass(k.up, k.r);
@@ -195,19 +243,25 @@ void WheelSolver::run(World& world, float h) {
             // Spring (carrying the wheel's share of the weight at the target position) and damper.
             const SuspensionSpring& sp = w->suspensionSpring;
             float target = std::clamp(sp.targetPosition, 0.f, 1.f) * travel;
-            btVector3 axis = toBt(up);
-            float speed = float((v0 + av0.cross(k.r) - k.groundVel).dot(-axis));  // > 0 compressing
+            // Compression speed: the approach along the normal, seen along the axis.
+            float speed = float(-(v0 + av0.cross(k.r) - k.groundVel).dot(n)) / lift;  // > 0 compressing
             float spring = w->sprungMass_ * g + sp.spring * (compression - target);
-            float damper = sp.damper * speed;
+            // Digressive, like a real damper's valving: full rate up to the knee, a quarter of it
+            // beyond, so a hit on an edge does not kick like a rigid blow.
+            float slow = std::clamp(speed, -kDamperKnee, kDamperKnee);
+            float damper = sp.damper * (slow + kDamperFastShare * (speed - slow));
             if (k.kn > 0) {
-                float cap = std::fabs(speed) / (k.kn * h);  // never reverse the motion in one step
+                float cap = std::fabs(speed) * lift * lift / (k.kn * h);  // never reverse the motion in one step
                 damper = std::clamp(damper, -cap, cap);
             }
-            k.load = std::max(0.f, spring + damper) * h;
+            k.load = std::max(0.f, spring + damper) / lift * h;
             applyImpulse(k.up * k.load, k.r);
 
-            k.bump = hit.distance <= radius;  // the hub is at the top of its travel
-            k.bumpTarget = std::min(kBumpStopBias * penetration / h, kBumpStopMaxSpeed);
+            // The end of the travel stops the body like a rigid contact: no faster approach than
+            // reaches it within this step, and out again when pressed past it.
+            k.bump = true;
+            k.bumpTarget = drop > 0 ? -drop * lift / h
+                                    : std::min(kBumpStopBias * penetration / h, kBumpStopMaxSpeed);
             k.gripT = w->forwardFriction.grip(w->hit_.forwardSlip);
             k.gripS = w->sidewaysFriction.grip(w->hit_.sidewaysSlip);
 
@@ -225,7 +279,7 @@ void WheelSolver::run(World& world, float h) {
         for (int it = 0; it < kIterations; ++it) {
             for (Work& k : work) {
                 Wheel* w = k.wheel;
-                if (k.bump && k.kn > 0) {
+                if (k.kn > 0) {
                     float vn = float(relVel(k).dot(k.up));
                     float np = std::max(0.f, k.pn + (k.bumpTarget - vn) / k.kn);
                     applyImpulse(k.up * (np - k.pn), k.r);

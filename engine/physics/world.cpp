@@ -411,6 +411,46 @@ bool rayQuery(const World& world, Vec3 origin, Vec3 direction, float maxDistance
     return hit.shape != nullptr;
 }
 
+namespace {
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+    const Body* ignore = nullptr;
+    int childIndex = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectTag* tag = tagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!tag || isTriggerObject(tag)) return false;
+        if (ignore && tag->body == ignore) return false;
+        if (tag->body && !tag->body->detectCollisions()) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+}  // namespace
+
+bool sphereQuery(const World& world, float radius, Vec3 origin, Vec3 direction, float maxDistance,
+                 RaycastHit& hit, const Body* ignore) {
+    Vec3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0) || !(radius > 0)) return false;
+    btSphereShape sphere(radius);
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    SweepCallback cb(from, to);
+    cb.ignore = ignore;
+    world.bullet().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                   btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit()) return false;
+    hit.point = toEng(cb.m_hitPointWorld);
+    Vec3 n = toEng(cb.m_hitNormalWorld).normalized();
+    if (Vec3::dot(n, dir) > 0) n = -n;
+    hit.normal = n;
+    hit.distance = float(cb.m_closestHitFraction) * maxDistance;
+    hit.shape = shapeAt(cb.m_hitCollisionObject, cb.childIndex);
+    hit.body = hit.shape ? hit.shape->body() : nullptr;
+    return hit.shape != nullptr;
+}
+
 bool World::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                     bool hitTriggers, const Body* ignore) const {
     const_cast<World*>(this)->flush();

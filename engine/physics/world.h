@@ -228,6 +228,9 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     Vec3 com_{};
     bool comExplicit_ = false;
+    // Object position when last placed; a frozen axis reads back exactly this value (the
+    // centre-of-mass round trip would otherwise leave rounding noise on it).
+    Vec3 placed_{};
     Vec3 inertia_{1, 1, 1};
     std::vector<Shape*> shapes_;
     std::vector<Wheel*> wheels_;

@@ -66,7 +66,9 @@ TEST(Wheels, FullThrottlePullsAwayAndSettlesAtTheSpeedCap) {
     for (int i = 1; i <= 250; ++i) {
         capSpeed(bike.body, cap);
         w.step(kStep);
-        if (i == 25) EXPECT_GT(bike.body->velocity().x, 2.f) << "after 0.5 s";
+        if (i == 25) {
+            EXPECT_GT(bike.body->velocity().x, 2.f) << "after 0.5 s";
+        }
         if (reachedAt < 0 && bike.body->velocity().x >= cap - 0.1f) reachedAt = i * kStep;
         lowestPitch = std::min(lowestPitch, pitch(bike.body));
         highestPitch = std::max(highestPitch, pitch(bike.body));
@@ -231,6 +233,37 @@ TEST(Wheels, WorldPoseCarriesTheSpinAngle) {
     EXPECT_NEAR(pos.y, TestBike::kRadius, 0.02f);
     Vec3 top = bike.body->rotation().inverse() * (rot * Vec3::up());
     EXPECT_NEAR(top.z, std::sin(angle * kDeg2Rad), 1e-4f);
+}
+
+TEST(Wheels, TheRimMeetsAnEdgeAheadOfTheHubAndRollsOverIt) {
+    World w;
+    // A 10 cm step up at x = 10.
+    strip(w, {{-20, 0}, {10, 0}, {10, 0.1f}, {80, 0.1f}});
+    TestBike bike(w, {9.1f, 0.5f, 0});  // front hub 0.2 m before the face, its rim over it
+    bike.brake(TestBike::kMass * 2200);
+    run(w, 30);
+    WheelGroundHit hit;
+    ASSERT_TRUE(bike.front->getGroundHit(hit));
+    // On the step's edge, not on the ground under the hub.
+    EXPECT_NEAR(hit.point.y, 0.1f, 0.01f);
+    EXPECT_NEAR(hit.point.x, 10.f, 0.01f);
+    EXPECT_LT(Vec3::dot(hit.forwardDir, Vec3::up()), 0.9f);
+    EXPECT_GT(hit.forwardDir.y, 0.3f);  // the tyre pushes up the edge
+    // Walking pace over the step: it climbs and rides on.
+    bike.brake(0);
+    bike.torque(120);
+    float lowest = 0, highest = 0;
+    for (int i = 0; i < 200; ++i) {
+        capSpeed(bike.body, 2);
+        w.step(kStep);
+        lowest = std::min(lowest, pitch(bike.body));
+        highest = std::max(highest, pitch(bike.body));
+    }
+    EXPECT_GT(bike.body->position().x, 14.f);
+    EXPECT_NEAR(bike.body->position().y, 0.6f, 0.03f);
+    EXPECT_GT(lowest, -25.f);
+    EXPECT_LT(highest, 25.f);
+    EXPECT_TRUE(w.contactEvents().empty());  // the chassis never touched the step
 }
 
 TEST(Wheels, SidewaysGripHoldsTheBikeOnItsLine) {

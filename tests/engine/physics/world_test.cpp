@@ -113,10 +113,16 @@ TEST(PhysicsWorld, ConstraintFlagsHoldTheirAxes) {
         Vec3 localSpin = b->rotation().inverse() * b->angularVelocity();
         Vec3 e = b->rotation().eulerAngles();
         for (int i = 0; i < 3; ++i) {
-            if (c.posFrozen[i]) EXPECT_EQ(p[i], 0.f) << c.flags << " axis " << i;
-            else EXPECT_GT(std::fabs(p[i]), 0.1f) << c.flags << " axis " << i;
-            if (c.rotFrozen[i]) EXPECT_NEAR(localSpin[i], 0, 1e-5f) << c.flags << " axis " << i;
-            else EXPECT_GT(std::fabs(localSpin[i]), 0.01f) << c.flags << " axis " << i;
+            if (c.posFrozen[i]) {
+                EXPECT_EQ(p[i], 0.f) << c.flags << " axis " << i;
+            } else {
+                EXPECT_GT(std::fabs(p[i]), 0.1f) << c.flags << " axis " << i;
+            }
+            if (c.rotFrozen[i]) {
+                EXPECT_NEAR(localSpin[i], 0, 1e-5f) << c.flags << " axis " << i;
+            } else {
+                EXPECT_GT(std::fabs(localSpin[i]), 0.01f) << c.flags << " axis " << i;
+            }
         }
         if (c.flags == 104) {
             // Only the pitch (about the body's x axis) may change: no yaw, no roll.
@@ -421,8 +427,11 @@ TEST(PhysicsWorld, MaterialsCombineFrictionAndBounciness) {
             if (!w.contactEvents().empty()) landed = true;
             if (landed) highest = std::max(highest, b->position().y);
         }
-        if (minimum) EXPECT_LT(highest, 0.6f);
-        else EXPECT_GT(highest, 1.5f);
+        if (minimum) {
+            EXPECT_LT(highest, 0.6f);
+        } else {
+            EXPECT_GT(highest, 1.5f);
+        }
     }
 }
 
