@@ -12,19 +12,19 @@ bool BusEvent::equal(const Handler& a, const Handler& b) {
 }
 
 void BusEvent::append(Handler h) {
-    auto next = std::make_shared<List>();
+    auto* next = new List;
     if (list_) {
-        next->reserve(list_->size() + 1);
-        for (const Handler& x : *list_)
-            if (!x.watched || !x.life.expired()) next->push_back(x);
+        next->handlers.reserve(list_->handlers.size() + 1);
+        for (const Handler& x : list_->handlers)
+            if (!x.watched || !x.life.expired()) next->handlers.push_back(x);
     }
-    next->push_back(std::move(h));
-    list_ = std::move(next);
+    next->handlers.push_back(std::move(h));
+    store(next);
 }
 
 void BusEvent::removeLast(const Handler& h) {
     if (!list_) return;
-    const List& cur = *list_;
+    const std::vector<Handler>& cur = list_->handlers;
     size_t found = cur.size();
     for (size_t i = cur.size(); i-- > 0;)
         if (equal(cur[i], h)) {
@@ -32,15 +32,19 @@ void BusEvent::removeLast(const Handler& h) {
             break;
         }
     if (found == cur.size()) return;
-    auto next = std::make_shared<List>();
-    next->reserve(cur.size() - 1);
+    auto* next = new List;
+    next->handlers.reserve(cur.size() - 1);
     for (size_t i = 0; i < cur.size(); ++i) {
         if (i == found) continue;
         if (cur[i].watched && cur[i].life.expired()) continue;
-        next->push_back(cur[i]);
+        next->handlers.push_back(cur[i]);
     }
-    if (next->empty()) list_.reset();
-    else list_ = std::move(next);
+    if (next->handlers.empty()) {
+        delete next;
+        store(nullptr);
+    } else {
+        store(next);
+    }
 }
 
 const BusEvent::Kind BusEvent::kFunctionKind{
@@ -63,18 +67,16 @@ void BusEvent::Unsubscribe(Function f) {
 }
 
 bool BusEvent::HasHandlers() const {
-    std::shared_ptr<const List> list = list_;
-    if (!list) return false;
-    for (const Handler& h : *list)
+    if (!list_) return false;
+    for (const Handler& h : list_->handlers)
         if (!h.watched || !h.life.expired()) return true;
     return false;
 }
 
 size_t BusEvent::HandlerCount() const {
-    std::shared_ptr<const List> list = list_;
-    if (!list) return 0;
+    if (!list_) return 0;
     size_t n = 0;
-    for (const Handler& h : *list)
+    for (const Handler& h : list_->handlers)
         if (!h.watched || !h.life.expired()) ++n;
     return n;
 }

@@ -33,6 +33,7 @@ public:
     using Function = void (*)(const Sender&, const EventArgs&);
 
     constexpr BusEvent() = default;
+    ~BusEvent() { release(list_); }
     BusEvent(const BusEvent&) = delete;
     BusEvent& operator=(const BusEvent&) = delete;
 
@@ -52,9 +53,10 @@ public:
 
     // Calls every live handler of the list as it stood when the raise began, in order.
     void Raise(const Sender& sender, const EventArgs& e = EventArgs::Empty) const {
-        std::shared_ptr<const List> list = list_;
+        List* list = list_;
         if (!list) return;
-        for (const Handler& h : *list) {
+        Hold hold(list);  // keeps the list alive even if a handler replaces it
+        for (const Handler& h : list->handlers) {
             if (h.watched && h.life.expired()) continue;
             h.kind->call(h, sender, e);
         }
@@ -64,7 +66,7 @@ public:
     bool HasHandlers() const;
     // Live entries; a pair subscribed twice counts twice.
     size_t HandlerCount() const;
-    void Clear() { list_.reset(); }
+    void Clear() { store(nullptr); }
 
 private:
     struct Handler;
@@ -82,7 +84,27 @@ private:
         alignas(alignof(Operation<Dummy>)) unsigned char op[kOpSize] = {};
         Function fn = nullptr;
     };
-    using List = std::vector<Handler>;
+    // An immutable list shared by the event and the raises running over it. Everything runs on
+    // the main thread, so the count needs no atomic operations.
+    struct List {
+        std::vector<Handler> handlers;
+        mutable int refs = 1;
+    };
+    static void release(const List* l) {
+        if (l && --l->refs == 0) delete l;
+    }
+    struct Hold {
+        explicit Hold(const List* l) : list(l) { ++l->refs; }
+        ~Hold() { release(list); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        const List* list;
+    };
+    void store(List* next) {
+        List* old = list_;
+        list_ = next;
+        release(old);
+    }
 
     template <class T>
     struct KindOf {
@@ -115,7 +137,7 @@ private:
     void append(Handler h);
     void removeLast(const Handler& h);
 
-    std::shared_ptr<const List> list_;
+    List* list_ = nullptr;
 };
 
 }  // namespace game

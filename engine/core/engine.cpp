@@ -311,40 +311,69 @@ void Engine::runDestruction() {
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (Object* o : objs) {
-            // Skip objects already freed as part of an ancestor's tree.
-            bool stillOwned = std::any_of(owned_.begin(), owned_.end(), [o](auto& p) { return p.get() == o; });
-            if (stillOwned) freeTree(o, true);
-        }
+        freeTrees(objs, true);
     }
 }
 
-void Engine::freeTree(Object* root, bool callbacks) {
-    std::vector<Object*> tree;
-    collectTree(*root, tree);
-    for (Object* o : tree) o->destroyPending_ = true;
-    if (callbacks) {
-        for (Object* o : tree)
-            for (size_t i = 0; i < o->components_.size(); ++i) {
-                Component* c = o->components_[i].get();
-                if (!c->live_) continue;
-                c->live_ = false;
-                if (auto* b = dynamic_cast<Behaviour*>(c)) behaviourLive(*b, false);
-                guarded("onDisable", [&] { c->onDisable(); });
-            }
-        for (Object* o : tree)
-            for (size_t i = 0; i < o->components_.size(); ++i) {
-                Component* c = o->components_[i].get();
-                if (c->awoken_) guarded("onDestroy", [&] { c->onDestroy(); });
-            }
-        for (Object* o : tree)
-            for (auto* s : std::vector<EngineSystem*>(systems_)) s->objectDestroyed(*o);
+void Engine::freeTree(Object* root, bool callbacks) { freeTrees({root}, callbacks); }
+
+// Frees whole trees in one pass over the engine's lists, so that unloading a scene of many
+// roots costs time in proportion to its size. Roots listed twice, or inside another listed
+// tree, are freed once.
+void Engine::freeTrees(const std::vector<Object*>& roots, bool callbacks) {
+    std::vector<Object*> tree;  // every object of the batch, each tree in depth-first order
+    std::vector<Object*> tops;  // the trees' roots
+    for (Object* root : roots) {
+        if (!root || root->freeing_) continue;
+        size_t first = tree.size();
+        collectTree(*root, tree);
+        // Subtrees already in the batch were collected again; drop the repeats.
+        size_t w = first;
+        for (size_t r = first; r < tree.size(); ++r) {
+            Object* o = tree[r];
+            if (o->freeing_) continue;
+            o->freeing_ = true;
+            tree[w++] = o;
+        }
+        tree.resize(w);
+        if (w > first) tops.push_back(root);
     }
-    std::unordered_set<const void*> gone;
-    for (Object* o : tree) {
-        gone.insert(o);
-        for (auto& c : o->components_) {
-            gone.insert(c.get());
+    if (tree.empty()) return;
+    // Callbacks may create objects under the dying trees; those go with them, so the sweep
+    // repeats until no new descendant turns up.
+    size_t done = 0;
+    for (int round = 0; round < 16 && done < tree.size(); ++round) {
+        const size_t end = tree.size();
+        for (size_t k = done; k < end; ++k) tree[k]->destroyPending_ = true;
+        if (callbacks) {
+            for (size_t k = done; k < end; ++k)
+                for (size_t i = 0; i < tree[k]->components_.size(); ++i) {
+                    Component* c = tree[k]->components_[i].get();
+                    if (!c->live_) continue;
+                    c->live_ = false;
+                    if (auto* b = dynamic_cast<Behaviour*>(c)) behaviourLive(*b, false);
+                    guarded("onDisable", [&] { c->onDisable(); });
+                }
+            for (size_t k = done; k < end; ++k)
+                for (size_t i = 0; i < tree[k]->components_.size(); ++i) {
+                    Component* c = tree[k]->components_[i].get();
+                    if (c->awoken_) guarded("onDestroy", [&] { c->onDestroy(); });
+                }
+            for (size_t k = done; k < end; ++k)
+                for (auto* s : std::vector<EngineSystem*>(systems_)) s->objectDestroyed(*tree[k]);
+        }
+        done = end;
+        for (size_t k = 0; k < done; ++k)
+            for (auto* child : tree[k]->transform_->children()) {
+                Object& c = child->gameObject();
+                if (c.freeing_) continue;
+                size_t first = tree.size();
+                collectTree(c, tree);
+                for (size_t r = first; r < tree.size(); ++r) tree[r]->freeing_ = true;
+            }
+    }
+    for (Object* o : tree)
+        for (auto& c : o->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 if (b->updateSlot_ >= 0) {
                     live_[b->updateSlot_] = nullptr;
@@ -352,40 +381,42 @@ void Engine::freeTree(Object* root, bool callbacks) {
                     liveDirty_ = true;
                 }
             }
-        }
-    }
-    std::replace_if(pendingStart_.begin(), pendingStart_.end(), [&](Behaviour* b) { return gone.count(b) > 0; },
+    auto inBatch = [](const Component* c) { return c && c->object_->freeing_; };
+    std::replace_if(pendingStart_.begin(), pendingStart_.end(), [&](Behaviour* b) { return inBatch(b); },
                     static_cast<Behaviour*>(nullptr));
     for (auto& r : routines_)
-        if (!r->finished && gone.count(r->raw)) r->stop();
-    if (Transform* p = root->transform_->parent()) {
-        auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), root->transform_), sib.end());
-        root->transform_->parent_ = nullptr;
+        if (!r->finished && inBatch(r->owner.get())) r->stop();
+    for (Object* root : tops) {
+        Transform* p = root->transform_->parent();
+        if (p && !p->gameObject().freeing_) {
+            auto& sib = p->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), root->transform_), sib.end());
+            root->transform_->parent_ = nullptr;
+        }
     }
-    sceneObjects_.erase(std::remove_if(sceneObjects_.begin(), sceneObjects_.end(),
-                                       [&](Object* o) { return gone.count(o) > 0; }),
-                        sceneObjects_.end());
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [&](Object* o) { return gone.count(o) > 0; }),
-                        destroyQueue_.end());
+    auto freeing = [](const Object* o) { return o->freeing_; };
+    sceneObjects_.erase(std::remove_if(sceneObjects_.begin(), sceneObjects_.end(), freeing), sceneObjects_.end());
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), freeing), destroyQueue_.end());
     componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
-                                                [&](Component* c) { return gone.count(c) > 0; }),
+                                                [&](Component* c) { return inBatch(c); }),
                                  componentDestroyQueue_.end());
-    // Free children before parents so no destructor sees a freed parent.
-    std::unordered_set<const Object*> toFree(tree.begin(), tree.end());
+    // Free children before parents so no destructor sees a freed parent: in reverse of the
+    // depth-first order.
+    for (size_t i = 0; i < tree.size(); ++i) tree[i]->freeOrder_ = i;
     std::vector<std::unique_ptr<Object>> freed;
-    auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !toFree.count(p.get()); });
+    freed.reserve(tree.size());
+    auto it = std::stable_partition(owned_.begin(), owned_.end(), [](auto& p) { return !p->freeing_; });
     for (auto j = it; j != owned_.end(); ++j) freed.push_back(std::move(*j));
     owned_.erase(it, owned_.end());
-    while (!freed.empty()) freed.pop_back();
+    std::sort(freed.begin(), freed.end(), [](auto& a, auto& b) { return a->freeOrder_ > b->freeOrder_; });
+    for (auto& o : freed) o.reset();
 }
 
 void Engine::destroySceneObjects() {
     std::vector<Object*> roots;
     for (Object* o : sceneObjects_)
         if (!o->transform_->parent() && !o->persistent_) roots.push_back(o);
-    for (Object* r : roots) freeTree(r, true);
+    freeTrees(roots, true);
     // Delayed destructions of objects that survive the load still fall due.
     delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
                                          [](const DelayedDestroy& d) { return !d.object; }),
@@ -396,11 +427,13 @@ void Engine::destroyAll() {
     for (int round = 0; round < 8 && !owned_.empty(); ++round) {
         std::vector<Object*> roots;
         for (auto& o : owned_)
-            if (!o->transform_->parent()) roots.push_back(o.get());
-        for (Object* r : roots) {
-            bool stillOwned = std::any_of(owned_.begin(), owned_.end(), [r](auto& p) { return p.get() == r; });
-            if (stillOwned) freeTree(r, !r->template_);
-        }
+            if (!o->transform_->parent() && !o->template_) roots.push_back(o.get());
+        freeTrees(roots, true);
+        // Templates never ran: no callbacks.
+        roots.clear();
+        for (auto& o : owned_)
+            if (!o->transform_->parent() && o->template_) roots.push_back(o.get());
+        freeTrees(roots, false);
     }
     for (auto& r : routines_) r->stop();
     routines_.clear();

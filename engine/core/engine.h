@@ -120,6 +120,7 @@ private:
     void runDestruction();
     void compactLive();
     void freeTree(Object* root, bool callbacks);
+    void freeTrees(const std::vector<Object*>& roots, bool callbacks);
     bool resumeRoutine(RunningRoutine& r);
     void reportError(const char* what, const char* message);
 

@@ -116,6 +116,8 @@ private:
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool adopted_ = false;  // owned by the running scene, so callbacks run
+    bool freeing_ = false;  // in the batch the engine is freeing now
+    size_t freeOrder_ = 0;
     unsigned long long id_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_builder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -47,11 +48,12 @@ SceneBuilder::~SceneBuilder() {
 std::vector<Object*> SceneBuilder::release() { return std::exchange(roots_, {}); }
 
 Json SceneBuilder::parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw SceneError(path + ": cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    // Read in one piece: scene files can be a megabyte or more.
+    std::string text(size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), std::streamsize(text.size()))) throw SceneError(path + ": cannot read the file");
     try {
         return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {

@@ -163,6 +163,22 @@ TEST_F(Lifecycle, DestructionRequestedWhileDestroyingHappensInTheSameFrame) {
     EXPECT_EQ(of("b").back(), "onDestroy");
 }
 
+TEST_F(Lifecycle, ObjectsCreatedUnderADyingObjectGoWithIt) {
+    Recorder* a = spawn("a");
+    spawn("kid", &a->transform());
+    const size_t owned = engine.ownedObjectCount();
+    eng::Ref<eng::Object> late;
+    a->onDestroyHook = [&] {
+        Recorder* r = spawn("late", &a->transform());
+        late.reset(&r->gameObject());
+    };
+    eng::Object::destroy(&a->gameObject());
+    frames(1);
+    EXPECT_FALSE(late);
+    EXPECT_EQ(engine.ownedObjectCount(), owned - 2);
+    EXPECT_EQ(of("late"), (V{"awake", "onEnable", "onDisable", "onDestroy"}));
+}
+
 TEST_F(Lifecycle, TemplatesCannotBeDestroyedFromGameCode) {
     eng::Object* tmpl = engine.newObject("prefab", true);
     eng::Ref<eng::Object> rt(tmpl);
