@@ -1,6 +1,7 @@
 #pragma once
-// Every sound of the game, made in code at start-up: the short effects are rendered into sample
-// clips, the music and the ambience are streamed clips that render while they play.
+// Every sound of the game, made in code at start-up: the engine loop, click and crash are
+// rendered into sample clips; the jingles, the music and the ambience are streamed clips that
+// the synthesiser renders while they play.
 #include <string>
 #include <vector>
 

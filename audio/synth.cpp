@@ -482,21 +482,4 @@ eng::ClipPtr streamedClip(std::shared_ptr<const Song> song) {
                                     [song] { return std::make_unique<SongStream>(song); });
 }
 
-std::vector<float> render(const Song& song, int64_t frames) {
-    std::vector<float> out(size_t(frames) * 2);
-    // The player shares the song; render() is only used offline, so a copy is cheap enough.
-    Player p(std::make_shared<const Song>(song));
-    p.render(0, out.data(), int(frames), false);
-    return out;
-}
-
-eng::ClipPtr renderedClip(const Song& song, int64_t frames, bool mono) {
-    if (frames <= 0) frames = song.lengthFrames;
-    std::vector<float> st = render(song, frames);
-    if (!mono) return eng::AudioClip::fromSamples(song.name, 2, std::move(st));
-    std::vector<float> m(static_cast<size_t>(frames));
-    for (size_t i = 0; i < m.size(); ++i) m[i] = 0.5f * (st[2 * i] + st[2 * i + 1]);
-    return eng::AudioClip::fromSamples(song.name, 1, std::move(m));
-}
-
 }  // namespace game::synth

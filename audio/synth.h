@@ -1,7 +1,6 @@
 #pragma once
 // The game's synthesiser: a note sequence ("song") played by a small set of instruments into a
-// stereo bus with a reverb. Songs play as streamed clips (music and ambience, rendered while
-// they play) or are rendered once into sample clips (the short effects).
+// stereo bus with a reverb. Songs play as streamed clips, rendered while they play.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,9 +75,5 @@ class SongBuilder {
 // A clip that renders the song while it plays; looping continues into the next pass, so notes
 // ringing over the end carry on into the start.
 eng::ClipPtr streamedClip(std::shared_ptr<const Song> song);
-// Renders `frames` stereo frames of the song once (no loop).
-std::vector<float> render(const Song& song, int64_t frames);
-// Renders the song as a sample clip, `frames` long (0: the song's length), stereo or mono.
-eng::ClipPtr renderedClip(const Song& song, int64_t frames = 0, bool mono = false);
 
 }  // namespace game::synth
