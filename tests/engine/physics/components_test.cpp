@@ -14,8 +14,10 @@
 #include "engine/physics/joints.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/physics/world.h"
+#include "engine/scene/scene_builder.h"
 
 namespace eng {
 namespace {
@@ -383,6 +385,71 @@ TEST_F(PhysicsScene, CopiesOfATemplateTreeSimulateOnTheirOwn) {
     frames(150);
     EXPECT_NEAR(copy->transform().position().y, 0.5f, 0.02f);
     EXPECT_NEAR(copy->transform().position().x, 5, 0.01f);
+}
+
+TEST_F(PhysicsScene, SceneFilesSetEveryPhysicsField) {
+    Json scene = Json::parse(R"({"objects": [
+      {"name": "Ground", "components": [
+        {"type": "TerrainCollider", "outline": [[-20, 0], [10, 0], [30, 5]], "depth": 6,
+         "material": {"friction": 0.9, "bounciness": 0.1, "frictionCombine": 3}}]},
+      {"name": "Bike", "position": [0, 1, 0], "rotation": [0, 90, 0], "components": [
+        {"type": "Rigidbody", "mass": 300, "drag": 0.05, "angularDrag": 0.5, "constraints": 104,
+         "maxAngularVelocity": 14, "automaticCenterOfMass": false, "centerOfMass": [0, 0.45, 0.05]}],
+       "children": [
+        {"name": "Frame", "position": [0, 1.7, 0], "components": [
+          {"type": "BoxCollider", "center": [0, 0.1, 0], "size": [0.3, 0.4, 1.2]}]},
+        {"name": "Front", "position": [0.7, 1.5, 0], "components": [
+          {"type": "WheelCollider", "radius": 0.33, "suspensionDistance": 0.27, "mass": 15,
+           "suspensionSpring": {"spring": 20000, "damper": 1900, "targetPosition": 0.47},
+           "forwardFriction": {"extremumSlip": 0.4, "extremumValue": 1.15, "asymptoteSlip": 0.9,
+                               "asymptoteValue": 0.7, "stiffness": 1}}]},
+        {"name": "Pelvis", "position": [0, 2.2, 0], "components": [
+          {"type": "Rigidbody", "mass": 11, "isKinematic": true},
+          {"type": "CapsuleCollider", "radius": 0.13, "height": 0.43, "direction": 1, "isTrigger": true}]},
+        {"name": "Chest", "position": [0, 2.6, 0], "components": [
+          {"type": "Rigidbody", "mass": 15, "detectCollisions": false},
+          {"type": "SphereCollider", "radius": 0.15},
+          {"type": "CharacterJoint", "connectedBody": "Bike/Pelvis", "axis": [0, 1, 0],
+           "swingAxis": [1, 0, 0], "lowTwistLimit": -20, "highTwistLimit": 30,
+           "swing1Limit": 25, "swing2Limit": 20, "breakForce": 5000}]}]}
+    ]})");
+    SceneBuilder builder(engine, "test.json", [](const std::string&) { return nullptr; });
+    std::vector<Object*> roots = builder.buildScene(scene);
+    roots = builder.release();
+    for (Object* r : roots) engine.adopt(r);
+    frames(1);
+
+    Object* bike = Object::find("Bike");
+    ASSERT_NE(bike, nullptr);
+    auto* rb = bike->getComponent<Rigidbody>();
+    EXPECT_EQ(rb->body()->mass(), 300.f);
+    EXPECT_EQ(rb->body()->constraints(), RigidbodyConstraints(104));
+    EXPECT_EQ(rb->body()->maxAngularVelocity(), 14.f);
+    EXPECT_NEAR(rb->centerOfMass().y, 0.45f, 1e-6f);
+    auto* frame = Object::find("Bike/Frame")->getComponent<BoxCollider>();
+    EXPECT_EQ(frame->attachedRigidbody(), rb);
+    EXPECT_EQ(frame->shape()->desc().size, Vec3(0.3f, 0.4f, 1.2f));
+    EXPECT_NEAR(frame->shape()->pose().position.y, 1.7f, 1e-5f);  // file positions are local
+    auto* ground = Object::find("Ground")->getComponent<TerrainCollider>();
+    EXPECT_EQ(ground->shape()->material().frictionCombine, MaterialCombine::Maximum);
+    EXPECT_EQ(ground->shape()->desc().mesh->indices.size(), 12u);  // two segments, two triangles each
+    auto* wheel = Object::find("Bike/Front")->getComponent<WheelCollider>();
+    EXPECT_EQ(wheel->attachedRigidbody(), rb);
+    ASSERT_NE(wheel->wheel(), nullptr);
+    EXPECT_EQ(wheel->wheel()->suspensionSpring.damper, 1900.f);
+    EXPECT_EQ(wheel->wheel()->forwardFriction.extremumValue, 1.15f);
+    auto* pelvis = Object::find("Bike/Pelvis")->getComponent<Rigidbody>();
+    EXPECT_TRUE(pelvis->body()->isKinematic());
+    EXPECT_TRUE(Object::find("Bike/Pelvis")->getComponent<Collider>()->shape()->isTrigger());
+    auto* chest = Object::find("Bike/Chest");
+    EXPECT_FALSE(chest->getComponent<Rigidbody>()->body()->detectCollisions());
+    auto* joint = chest->getComponent<CharacterJoint>();
+    EXPECT_EQ(joint->connectedBody(), pelvis);
+    ASSERT_NE(joint->joint(), nullptr);
+    EXPECT_EQ(joint->joint()->desc().breakForce, 5000.f);
+    EXPECT_EQ(joint->joint()->desc().highTwistLimit, 30.f);
+    frames(50);
+    EXPECT_TRUE(wheel->isGrounded());
 }
 
 TEST(PhysicsSystemLifetime, ObjectsMayOutliveTheSystemAndTheSystemMayOutliveThem) {
