@@ -1,0 +1,158 @@
+#pragma once
+// The behaviour on the root of every bike: turns the throttle and lean of the input controller
+// into wheel torques, forces and rotations on a rigid body riding on two wheel colliders, keeps
+// the bike in the plane z = 0, caps its speed, animates rider and suspension, and owns the
+// bike's state. Its other half handles contacts with the course: obstacle and fall crashes,
+// checkpoints, the finish, and respawning at the last checkpoint.
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/scene/registry.h"
+#include "framework/oru.h"
+#include "riding/player_states.h"
+
+namespace eng {
+class Animator;
+class Collider;
+class Object;
+class Rigidbody;
+class Transform;
+class WheelCollider;
+struct Collision;
+}  // namespace eng
+
+namespace game {
+
+class CameraController;
+class InputController;
+
+class bikeController : public Oru {
+    TB_COMPONENT(bikeController, Oru)
+
+public:
+    PlayerStates playerState = PlayerStates::Idle;
+    // Entry 0 is the front wheel, entry 1 the rear wheel.
+    std::vector<eng::Ref<eng::WheelCollider>> wheelColliders;
+    std::vector<eng::Ref<eng::Transform>> WheelMesh;
+    // The two local positions between which the front fork slides.
+    std::vector<eng::Vec3> teleScopeSuspensionRange;
+    eng::Ref<eng::Transform> WorldToLocalDumyTrans;
+    eng::Ref<eng::Transform> centerOfMass;
+    eng::Ref<eng::Transform> FrontSuspensionTrans;
+    eng::Ref<eng::Transform> RearSuspensionTrans;
+    eng::Ref<eng::Transform> camTarget;
+    eng::Ref<eng::Animator> CharAnimator;
+    float horizontal = 0;
+    float Vertical = 0;
+    float MaxMoveVel = 0;
+    float MaxRearMoveVel = 0;
+    float MaxHeightVelocity = 0;
+    float JumpForce = 0;
+    float backTireJumpForceMul = 0;
+    eng::Vec3 jumpVector{};
+    eng::Vec3 StuckJump{};
+
+private:
+    eng::Ref<eng::Rigidbody> bikeRigidBody;
+
+public:
+    float ForwardSpeed = 0;
+    float RotatingSpeed = 0;
+    float SpeedMultipler = 3;
+
+private:
+    eng::Vec3 pos{};
+    eng::Quat rot{};
+    eng::Vec3 bikeVelocity{};
+    bool isFootDown = false;
+    float lastFootTime = 0;
+    eng::Ref<CameraController> camScript;
+    bool canJump = false;
+
+public:
+    eng::Ref<eng::Transform> CurrentCheckPoint;
+    eng::Ref<eng::Object> PlayerObject;
+    eng::Ref<eng::Object> RagdollObject;
+    eng::Ref<eng::Object> BikeColliders;
+
+private:
+    eng::Vec3 StartPos{};
+    eng::Vec3 StartRot{};
+    eng::Ref<InputController> inputScript;
+
+public:
+    float stuckTime = 0;
+
+private:
+    bool IsGameOver = false;
+
+public:
+    float DotProduct = 0;
+
+private:
+    bool BikeFilpped = false;
+
+public:
+    float localY = 0;
+    float backWheelLocalPos = 0;
+
+private:
+    eng::Vec3 finalSusPos{};
+
+public:
+    // Skin for the debug overlay; the overlay draws nothing.
+    std::string skin;
+
+private:
+    bool isVechileOnground = false;
+    float lasttime = 0;
+    bool canDetectFall = true;
+    eng::Ref<CameraController> camControl;
+    std::vector<eng::Ref<eng::Rigidbody>> ChildRigidBody;
+
+public:
+    // Constraint sets of the rigid body.
+    static constexpr int kRidingConstraints = 104;   // freeze position z, rotation y and z
+    static constexpr int kCrashedConstraints = 0;
+
+    void OnGameStart(const Sender& sender, const EventArgs& args);
+    void OnGameComplete(const Sender& sender, const EventArgs& args);
+    void OnGameEnd(const Sender& sender, const EventArgs& args);
+    void OnPlayerRespawn(const Sender& sender, const EventArgs& args);
+
+    // Called by the level session to put the bike back at the last checkpoint.
+    void Respawn();
+    // Debug overlay: installs `skin` when set; draws nothing.
+    void OnGUI();
+
+    static void reflect(eng::Reflector<bikeController>& r);
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const eng::Collision& collision) override;
+    void onCollisionStay(const eng::Collision& collision) override;
+    void onCollisionExit(const eng::Collision& collision) override;
+    void onTriggerEnter(eng::Collider& other) override;
+
+private:
+    friend struct BikeControllerProbe;  // read access for tests
+
+    void DriveStep();
+    void WheelVisuals();
+    void MakeGameOver();
+    void MakeGameComplete();
+    void RespawnAtCheckPoint();
+    void ReStartLevel();
+    void SetConstraints(int flags);
+    eng::WheelCollider* wheel(int index) const;
+    bool grounded(int index) const;
+};
+
+}  // namespace game

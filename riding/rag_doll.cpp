@@ -1,0 +1,58 @@
+#include "riding/rag_doll.h"
+
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
+#include "framework/oru_events.h"
+
+namespace game {
+
+void RagDollDataCopier::reflect(eng::Reflector<RagDollDataCopier>& r) {
+    r.field("bodyTransform", &RagDollDataCopier::bodyTransform).field("bodyParts", &RagDollDataCopier::bodyParts);
+    r.op("SetToPose", &RagDollDataCopier::SetToPose);
+}
+
+void RagDollDataCopier::onEnable() {
+    OruEvents::OnPlayerRespawn.Subscribe(this, &RagDollDataCopier::OnPlayerRespawn);
+    Oru::onEnable();
+}
+
+void RagDollDataCopier::onDisable() {
+    OruEvents::OnPlayerRespawn.Unsubscribe(this, &RagDollDataCopier::OnPlayerRespawn);
+    Oru::onDisable();
+}
+
+void RagDollDataCopier::start() { SetToPose(); }
+
+void RagDollDataCopier::OnPlayerRespawn(const Sender&, const EventArgs&) { SetToPose(); }
+
+void RagDollDataCopier::SetToPose() {
+    for (const JointData& part : bodyParts) {
+        eng::Transform* from = part.Target.get();
+        eng::Transform* to = part.ReTarget.get();
+        if (!from || !to) continue;
+        to->setPosition(from->position());
+        to->setRotation(from->rotation());
+    }
+}
+
+void RagDollEnabler::reflect(eng::Reflector<RagDollEnabler>& r) { r.op("activate", &RagDollEnabler::activate); }
+
+void RagDollEnabler::awake() {
+    for (auto* rb : gameObject().getComponentsInChildren<eng::Rigidbody>(true)) {
+        rb->detectCollisions(false);
+        rb->constraints(eng::RigidbodyConstraints::FreezeAll);
+    }
+    invoke("activate", 3.f);
+}
+
+void RagDollEnabler::activate() {
+    // Collision detection stays off.
+    for (auto* rb : gameObject().getComponentsInChildren<eng::Rigidbody>(true))
+        rb->constraints(eng::RigidbodyConstraints::None);
+}
+
+TB_REGISTER(RagDollDataCopier)
+TB_REGISTER(RagDollEnabler)
+
+}  // namespace game
