@@ -12,9 +12,19 @@ std::vector<Light*>& lights() {
     static std::vector<Light*> l;
     return l;
 }
+// The sky cameras clear with when no skybox material is set: the Sky shader's own gradient.
+std::shared_ptr<Material> defaultSky() {
+    static std::shared_ptr<Material> sky = [] {
+        auto m = std::make_shared<Material>(ShaderKind::Sky);
+        m->name = "Default-Skybox";
+        return m;
+    }();
+    return sky;
+}
+
 struct Env {
     Color ambient{0.42f, 0.45f, 0.5f, 1.0f};
-    std::shared_ptr<Material> skybox;
+    std::shared_ptr<Material> skybox = defaultSky();
     const RenderEnvironment* owner = nullptr;
 };
 Env& env() {
@@ -71,7 +81,7 @@ std::shared_ptr<Material> RenderSettings::skybox() {
     return env().skybox;
 }
 void RenderSettings::skybox(std::shared_ptr<Material> m) {
-    env().skybox = std::move(m);
+    env().skybox = m ? std::move(m) : defaultSky();
 }
 void RenderSettings::reset() {
     env() = Env{};

@@ -2,7 +2,8 @@
 // The directional light and the scene's environment. Light fields: "color", "intensity",
 // "shadows", "shadowStrength"; it shines along its object's forward axis. The brightest enabled
 // light lights the scene. RenderEnvironment fields: "ambientLight", "skybox" (a material with
-// the Sky shader): they set RenderSettings while the component is enabled.
+// the Sky shader; none means the default gradient sky): they set RenderSettings while the
+// component is enabled. Cameras that clear with a solid colour show no sky.
 #include <memory>
 #include <vector>
 

@@ -56,7 +56,7 @@ Vec4 defaultPropertyValue(int id) {
     if (id == Material::kMainTexStId()) return {1, 1, 0, 0};
     if (id == sky) return {0.32f, 0.55f, 0.9f, 1};
     if (id == horizon) return {0.8f, 0.88f, 0.95f, 1};
-    if (id == ground) return {0.45f, 0.42f, 0.38f, 1};
+    if (id == ground) return {0.58f, 0.62f, 0.58f, 1};
     static const int gloss = Shader::propertyToID("_Glossiness");
     if (id == gloss) return {0.25f, 0, 0, 0};
     return {};

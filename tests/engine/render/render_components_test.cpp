@@ -198,6 +198,31 @@ TEST_F(RenderScene, CameraEventsRunAroundCulling) {
     EXPECT_TRUE(rs.lastFrame().passes.at(0).opaque.empty());
 }
 
+TEST_F(RenderScene, SkyCamerasGetTheDefaultSkyUnlessTheSceneSetsOne) {
+    writeMaterial("Dusk", R"({ "shader": "Sky", "colors": { "_SkyColor": [0.9, 0.4, 0.2] } })");
+    RenderSystem rs(std::make_unique<NullRenderer>());
+    Json solid = camera();
+    solid["name"] = "Solid";
+    solid["tag"] = "Untagged";
+    solid["components"][0]["depth"] = 1;
+    Json sky = camera();
+    sky["components"][0]["clearFlags"] = 1;
+    load(Json::array(
+        {sky, solid, {{"name", "Env"}, {"components", {{{"type", "RenderEnvironment"}}}}}}));
+    rs.prepare(320, 180);
+    ASSERT_EQ(rs.lastFrame().passes.size(), 2u);
+    ASSERT_TRUE(rs.lastFrame().passes[0].sky);
+    EXPECT_EQ(rs.lastFrame().passes[0].sky->shader(), ShaderKind::Sky);
+    EXPECT_FALSE(rs.lastFrame().passes[1].sky) << "a solid-colour camera shows no sky";
+    engine_.destroyAll();
+    load(Json::array({sky,
+                      {{"name", "Env"},
+                       {"components", {{{"type", "RenderEnvironment"}, {"skybox", "Dusk"}}}}}}));
+    rs.prepare(320, 180);
+    ASSERT_TRUE(rs.lastFrame().passes.at(0).sky);
+    EXPECT_EQ(rs.lastFrame().passes[0].sky->getColor("_SkyColor"), (Color{0.9f, 0.4f, 0.2f, 1}));
+}
+
 TEST_F(RenderScene, HeadlessCapturesAreRecordedNotWritten) {
     ScreenCapture::clearHistory();
     load(camera());
