@@ -1,0 +1,140 @@
+// Window events into the input layer: finger ids, the primary pointer, taps, key names, the
+// back key, and releasing everything when the window loses focus.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+
+namespace {
+
+using eng::Input;
+using eng::WindowEvent;
+using eng::WindowEventType;
+
+class SdlInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override { eng::Log::setEcho(false); }
+    void TearDown() override { eng::Log::setEcho(true); }
+    static WindowEvent key(WindowEventType t, const std::string& name) {
+        WindowEvent e;
+        e.type = t;
+        e.key = name;
+        return e;
+    }
+    static WindowEvent touch(WindowEventType t, int64_t id, float x, float y) {
+        WindowEvent e;
+        e.type = t;
+        e.touchId = id;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+    static WindowEvent mouse(WindowEventType t, int button, float x, float y) {
+        WindowEvent e;
+        e.type = t;
+        e.button = button;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+    void step(std::vector<WindowEvent> events, double dt = 1.0 / 60) {
+        live.feed(events);
+        engine.tick(dt);
+    }
+    static const eng::PointerState* pointer(int id) {
+        for (auto& p : Input::pointers())
+            if (p.id == id) return &p;
+        return nullptr;
+    }
+
+    eng::Engine engine;
+    eng::InputSystem input;
+    eng::SdlInput live;
+};
+
+TEST_F(SdlInputTest, FingersGetSmallIdsAndTheFirstDrivesThePointer) {
+    const int64_t a = 0x7fff00001234, b = 99;
+    step({touch(WindowEventType::TouchDown, a, 100, 50)});
+    step({touch(WindowEventType::TouchDown, b, 900, 60)});
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::getTouch(1).fingerId, 1);
+    EXPECT_TRUE(Input::getMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), eng::Vec2(100, 50));
+    // The second finger moving leaves the primary pointer alone.
+    step({touch(WindowEventType::TouchMove, b, 950, 70)});
+    EXPECT_EQ(Input::mousePosition(), eng::Vec2(100, 50));
+    ASSERT_NE(pointer(1), nullptr);
+    EXPECT_EQ(pointer(1)->position, eng::Vec2(950, 70));
+    // The first lifts; a new finger takes the free id 0 while the other keeps 1.
+    step({touch(WindowEventType::TouchUp, a, 100, 50)});
+    EXPECT_TRUE(Input::getMouseButtonUp(0));
+    step({touch(WindowEventType::TouchDown, 5, 300, 300)});
+    EXPECT_NE(pointer(0), nullptr);
+    EXPECT_NE(pointer(1), nullptr);
+    EXPECT_EQ(live.touchesDown(), 2);
+    // Moves and lifts of fingers never seen are dropped.
+    step({touch(WindowEventType::TouchMove, 12345, 1, 1),
+          touch(WindowEventType::TouchUp, 12345, 1, 1)});
+    EXPECT_EQ(Input::touchCount(), 2);
+}
+
+TEST_F(SdlInputTest, QuickTapsCountUp) {
+    for (int i = 0; i < 3; ++i) {
+        step({touch(WindowEventType::TouchDown, 42, 200, 200)});
+        if (i < 2) step({touch(WindowEventType::TouchUp, 42, 200, 200)}, 0.1);
+    }
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).tapCount, 3);
+}
+
+TEST_F(SdlInputTest, KeysByTheGamesNamesAndEscapeAsBack) {
+    step({key(WindowEventType::KeyDown, "Escape"), key(WindowEventType::KeyDown, "Tab"),
+          key(WindowEventType::KeyDown, "F5"), key(WindowEventType::KeyDown, "G")});
+    EXPECT_TRUE(Input::getKeyDown("Escape"));
+    EXPECT_TRUE(Input::getKeyDown("G"));
+    EXPECT_FALSE(Input::getKey("Tab"));
+    EXPECT_FALSE(Input::getKey("F5"));
+    // A second down without an up is no new press.
+    step({key(WindowEventType::KeyDown, "G")});
+    EXPECT_FALSE(Input::getKeyDown("G"));
+    EXPECT_TRUE(Input::getKey("G"));
+    step({key(WindowEventType::KeyUp, "G"), key(WindowEventType::KeyUp, "Up")});
+    EXPECT_TRUE(Input::getKeyUp("G"));
+    EXPECT_FALSE(Input::getKeyUp("Up"));
+}
+
+TEST_F(SdlInputTest, LeftMouseButtonIsThePointer) {
+    step({mouse(WindowEventType::MouseDown, 1, 10, 10)});  // right button: nothing
+    EXPECT_FALSE(Input::getMouseButton(0));
+    step({mouse(WindowEventType::MouseDown, 0, 10, 20)});
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
+    ASSERT_NE(pointer(-1), nullptr);
+    step({mouse(WindowEventType::MouseMove, 0, 30, 40)});
+    EXPECT_TRUE(pointer(-1)->moved);
+    EXPECT_EQ(Input::mousePosition(), eng::Vec2(30, 40));
+    step({mouse(WindowEventType::MouseUp, 0, 30, 40)});
+    EXPECT_TRUE(Input::getMouseButtonUp(0));
+}
+
+TEST_F(SdlInputTest, LosingFocusReleasesEverythingHeld) {
+    step({key(WindowEventType::KeyDown, "Right"), touch(WindowEventType::TouchDown, 7, 50, 50),
+          mouse(WindowEventType::MouseDown, 0, 60, 60)});
+    EXPECT_TRUE(Input::getKey("Right"));
+    WindowEvent lost;
+    lost.type = WindowEventType::FocusLost;
+    step({lost});
+    EXPECT_TRUE(Input::getKeyUp("Right"));
+    EXPECT_FALSE(Input::getKey("Right"));
+    EXPECT_FALSE(Input::getMouseButton(0));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, eng::TouchPhase::Ended);
+    EXPECT_EQ(live.touchesDown(), 0);
+    // The key's later up, after focus came back, is no second release.
+    step({key(WindowEventType::KeyUp, "Right")});
+    EXPECT_FALSE(Input::getKeyUp("Right"));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The game in a window under Xvfb: the interface drawn over the scene in landscape and
+// portrait (checked pixel by pixel in the screenshot), live input from SDL events reaching a
+// button, and closing the window flushing the store. Skipped where no X server can be had.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/options.h"
+#include "app/window_runner.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+#include "engine/scene/registry.h"
+#include "engine/store/player_prefs.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/button.h"
+#include "tests/engine/store/temp_dir.h"
+
+namespace tbtest {
+namespace {
+
+pid_t g_xvfb = 0;
+
+void stopXvfb() {
+    if (g_xvfb > 0) {
+        kill(g_xvfb, SIGTERM);
+        waitpid(g_xvfb, nullptr, 0);
+        g_xvfb = 0;
+    }
+}
+
+// A display: the one we have, or a private Xvfb that reports its number through -displayfd.
+bool haveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    if (d && *d) return true;
+    if (g_xvfb) return true;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) dup2(devnull, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+    g_xvfb = pid;
+    std::atexit(stopXvfb);
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+// Presses the button named Ok with SDL mouse events once it is on screen, then closes the
+// window the way the user does, after writing down what it saw.
+class WindowDriver : public eng::Behaviour {
+    TB_COMPONENT(WindowDriver, eng::Behaviour)
+  public:
+    int frame = 0;
+    int clicks = 0;
+    void start() override {
+        if (auto* b = eng::Object::find("Canvas/Ok")->getComponent<eng::Button>())
+            b->onClick().addListener([this] { ++clicks; });
+    }
+    void update() override {
+        ++frame;
+        SDL_Event e{};
+        if (frame == 3 || frame == 4) {
+            // Window coordinates, y down: (60, 60) in a 320x180 window is (60, 120) for the game.
+            e.type = frame == 3 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = frame == 3 ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = 60;
+            e.button.y = 60;
+            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            SDL_PushEvent(&e);
+        }
+        if (frame == 8) {
+            eng::PlayerPrefs::SetInt("ui_window_clicks", clicks);
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    }
+};
+TB_REGISTER(WindowDriver)
+
+// Black background; red and, over part of it, blue; a half-filled white bar; a yellow square
+// in the top right corner; a green cover in a group at alpha 0; a button Ok.
+const char* kScene = R"({"objects": [
+  {"name": "Main Camera", "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": [0, 0, 0, 1]}]},
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+   "children": [
+     {"name": "Red", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "sizeDelta": [100, 60], "anchoredPosition": [10, 10]},
+        {"type": "Image", "color": [1, 0, 0, 1]}]},
+     {"name": "Blue", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "sizeDelta": [100, 60], "anchoredPosition": [60, 40]},
+        {"type": "Image", "color": [0, 0, 1, 1]}]},
+     {"name": "Bar", "components": [
+        {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+         "sizeDelta": [100, 40], "anchoredPosition": [-10, 10]},
+        {"type": "Image", "imageType": 2, "fillMethod": 0, "fillAmount": 0.5}]},
+     {"name": "Corner", "components": [
+        {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+         "sizeDelta": [50, 50], "anchoredPosition": [-10, -10]},
+        {"type": "Image", "color": [1, 1, 0, 1]}]},
+     {"name": "Hidden", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": false},
+        {"type": "Image", "color": [0, 1, 0, 1]}]},
+     {"name": "Ok", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [40, 40],
+         "anchoredPosition": [60, -60]},
+        {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "Button"}]}]}DRIVER
+]})";
+
+class WindowUiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no X server and no Xvfb";
+        std::filesystem::create_directories(dir.str() + "/content/scenes");
+        std::ofstream(dir.file("content/build.json")) << R"({"scenes": ["Ui", "Driven"]})";
+        std::string scene = kScene;
+        std::string plain = scene, driven = scene;
+        plain.replace(plain.find("DRIVER"), 6, "");
+        driven.replace(driven.find("DRIVER"), 6,
+                       R"(, {"name": "Driver", "components": [{"type": "WindowDriver"}]})");
+        std::ofstream(dir.file("content/scenes/Ui.json")) << plain;
+        std::ofstream(dir.file("content/scenes/Driven.json")) << driven;
+        options.contentDir = dir.file("content");
+        options.dataDir = dir.file("data");
+        options.quiet = true;
+    }
+    void TearDown() override { eng::Log::setEcho(true); }
+
+    // Runs the window to a screenshot at game time 0.1 s and reads it back.
+    std::shared_ptr<eng::Texture> shoot(int w, int h) {
+        Options o = options;
+        o.windowW = o.screenW = w;
+        o.windowH = o.screenH = h;
+        o.shotTime = 0.1;
+        o.shotFile = dir.file("shot.png");
+        EXPECT_EQ(runWindowed(o), 0);
+        return eng::Texture::load(o.shotFile);
+    }
+
+    TempDir dir;
+    Options options;
+};
+
+// Pixels near the middle of a colour block, rows counted from the bottom as the game does.
+void expectPixel(const eng::Texture& t, int x, int y, eng::Color want, const char* what) {
+    eng::Color c = t.getPixel(x, y);
+    EXPECT_NEAR(c.r, want.r, 0.02f) << what << " at " << x << "," << y;
+    EXPECT_NEAR(c.g, want.g, 0.02f) << what << " at " << x << "," << y;
+    EXPECT_NEAR(c.b, want.b, 0.02f) << what << " at " << x << "," << y;
+}
+
+TEST_F(WindowUiTest, InterfaceDrawsOverTheSceneInBothOrientations) {
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{320, 180}, Size{180, 320}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        auto shot = shoot(s.w, s.h);
+        ASSERT_TRUE(shot);
+        ASSERT_EQ(shot->width(), s.w);
+        ASSERT_EQ(shot->height(), s.h);
+        const eng::Color red{1, 0, 0}, blue{0, 0, 1}, white{1, 1, 1}, black{0, 0, 0},
+            yellow{1, 1, 0};
+        expectPixel(*shot, 30, 25, red, "red alone");
+        expectPixel(*shot, 90, 55, blue, "blue over red");
+        expectPixel(*shot, 140, 90, blue, "blue alone");
+        expectPixel(*shot, s.w - 100, 30, white, "the filled half of the bar");
+        expectPixel(*shot, s.w - 20, 30, black, "the empty half of the bar");
+        expectPixel(*shot, s.w - 35, s.h - 35, yellow, "top right corner");
+        expectPixel(*shot, s.w / 2, s.h - 5, black, "under the group at alpha 0");
+    }
+}
+
+TEST_F(WindowUiTest, MouseClicksReachButtonsAndClosingFlushesTheStore) {
+    Options o = options;
+    o.scene = "Driven";
+    o.windowW = o.screenW = 320;
+    o.windowH = o.screenH = 180;
+    EXPECT_EQ(runWindowed(o), 0);
+    eng::SettingsStore store;
+    ASSERT_TRUE(store.open(o.dataDir));
+    EXPECT_EQ(store.getInt("ui_window_clicks", -1), 1);
+}
+
+}  // namespace
+}  // namespace tbtest
