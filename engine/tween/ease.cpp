@@ -10,7 +10,7 @@ namespace {
 constexpr float kPiF = 3.14159265358979323846f;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElastic = 2.f * kPiF / 3.f;     // period 0.3
+constexpr float kElastic = 2.f * kPiF / 3.f;        // period 0.3
 constexpr float kElasticInOut = 2.f * kPiF / 4.5f;  // period 0.45
 
 float outBounce(float t) {
@@ -41,6 +41,7 @@ float power(float t, int n) {
     return r;
 }
 
+// clang-format off
 constexpr std::string_view kNames[kEaseCount] = {
     "Linear",
     "InQuad", "OutQuad", "InOutQuad",
@@ -54,6 +55,7 @@ constexpr std::string_view kNames[kEaseCount] = {
     "InElastic", "OutElastic", "InOutElastic",
     "InBounce", "OutBounce", "InOutBounce",
 };
+// clang-format on
 
 }  // namespace
 
@@ -63,34 +65,55 @@ float evaluate(Ease ease, float t) {
     auto poly = [](int n) { return [n](float x) { return power(x, n); }; };
     auto out = [](auto in, float x) { return 1.f - in(1.f - x); };
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return power(t, 2);
-        case Ease::OutQuad: return out(poly(2), t);
-        case Ease::InOutQuad: return inOut(t, poly(2));
-        case Ease::InCubic: return power(t, 3);
-        case Ease::OutCubic: return out(poly(3), t);
-        case Ease::InOutCubic: return inOut(t, poly(3));
-        case Ease::InQuart: return power(t, 4);
-        case Ease::OutQuart: return out(poly(4), t);
-        case Ease::InOutQuart: return inOut(t, poly(4));
-        case Ease::InQuint: return power(t, 5);
-        case Ease::OutQuint: return out(poly(5), t);
-        case Ease::InOutQuint: return inOut(t, poly(5));
-        case Ease::InSine: return 1.f - std::cos(t * kPiF / 2.f);
-        case Ease::OutSine: return std::sin(t * kPiF / 2.f);
-        case Ease::InOutSine: return -(std::cos(kPiF * t) - 1.f) / 2.f;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return power(t, 2);
+        case Ease::OutQuad:
+            return out(poly(2), t);
+        case Ease::InOutQuad:
+            return inOut(t, poly(2));
+        case Ease::InCubic:
+            return power(t, 3);
+        case Ease::OutCubic:
+            return out(poly(3), t);
+        case Ease::InOutCubic:
+            return inOut(t, poly(3));
+        case Ease::InQuart:
+            return power(t, 4);
+        case Ease::OutQuart:
+            return out(poly(4), t);
+        case Ease::InOutQuart:
+            return inOut(t, poly(4));
+        case Ease::InQuint:
+            return power(t, 5);
+        case Ease::OutQuint:
+            return out(poly(5), t);
+        case Ease::InOutQuint:
+            return inOut(t, poly(5));
+        case Ease::InSine:
+            return 1.f - std::cos(t * kPiF / 2.f);
+        case Ease::OutSine:
+            return std::sin(t * kPiF / 2.f);
+        case Ease::InOutSine:
+            return -(std::cos(kPiF * t) - 1.f) / 2.f;
         // The exponential curves are exact at both ends.
-        case Ease::InExpo: return t == 0.f ? 0.f : std::pow(2.f, 10.f * t - 10.f);
-        case Ease::OutExpo: return t == 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t);
+        case Ease::InExpo:
+            return t == 0.f ? 0.f : std::pow(2.f, 10.f * t - 10.f);
+        case Ease::OutExpo:
+            return t == 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t);
         case Ease::InOutExpo:
             if (t == 0.f || t == 1.f) return t;
             return t < 0.5f ? std::pow(2.f, 20.f * t - 10.f) / 2.f
                             : (2.f - std::pow(2.f, -20.f * t + 10.f)) / 2.f;
-        case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
+        case Ease::InCirc:
+            return 1.f - std::sqrt(1.f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
         case Ease::InOutCirc:
             return inOut(t, [](float x) { return 1.f - std::sqrt(std::max(0.f, 1.f - x * x)); });
-        case Ease::InBack: return (kBack + 1.f) * t * t * t - kBack * t * t;
+        case Ease::InBack:
+            return (kBack + 1.f) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
             float u = t - 1.f;
             return 1.f + (kBack + 1.f) * u * u * u + kBack * u * u;
@@ -105,14 +128,18 @@ float evaluate(Ease ease, float t) {
             return std::pow(2.f, -10.f * t) * std::sin((10.f * t - 0.75f) * kElastic) + 1.f;
         case Ease::InOutElastic:
             if (t == 0.f || t == 1.f) return t;
-            return t < 0.5f
-                       ? -(std::pow(2.f, 20.f * t - 10.f) *
-                           std::sin((20.f * t - 11.125f) * kElasticInOut)) / 2.f
-                       : std::pow(2.f, -20.f * t + 10.f) *
-                                 std::sin((20.f * t - 11.125f) * kElasticInOut) / 2.f + 1.f;
-        case Ease::InBounce: return 1.f - outBounce(1.f - t);
-        case Ease::OutBounce: return outBounce(t);
-        case Ease::InOutBounce: return inOut(t, [](float x) { return 1.f - outBounce(1.f - x); });
+            return t < 0.5f ? -(std::pow(2.f, 20.f * t - 10.f) *
+                                std::sin((20.f * t - 11.125f) * kElasticInOut)) /
+                                  2.f
+                            : std::pow(2.f, -20.f * t + 10.f) *
+                                      std::sin((20.f * t - 11.125f) * kElasticInOut) / 2.f +
+                                  1.f;
+        case Ease::InBounce:
+            return 1.f - outBounce(1.f - t);
+        case Ease::OutBounce:
+            return outBounce(t);
+        case Ease::InOutBounce:
+            return inOut(t, [](float x) { return 1.f - outBounce(1.f - x); });
     }
     return t;
 }

@@ -9,6 +9,7 @@
 
 namespace eng {
 
+// clang-format off
 enum class Ease {
     Linear,
     InQuad, OutQuad, InOutQuad,
@@ -22,6 +23,7 @@ enum class Ease {
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 constexpr int kEaseCount = int(Ease::InOutBounce) + 1;
 

@@ -17,6 +17,8 @@ using detail::TweenProperty;
 
 namespace {
 
+constexpr double kMargin = 1e-5;  // seconds
+
 std::vector<TweenSystem*>& systems() {
     static std::vector<TweenSystem*> s;
     return s;
@@ -101,8 +103,10 @@ bool Tween::isActive() const {
 void Tween::kill(bool complete) {
     auto d = data_.lock();
     if (!d || d->done) return;
-    if (TweenSystem* s = TweenSystem::current()) s->finish(*d, complete);
-    else d->done = true;
+    if (TweenSystem* s = TweenSystem::current())
+        s->finish(*d, complete);
+    else
+        d->done = true;
 }
 
 int Tween::killTweensOf(const Component& target, bool complete) {
@@ -130,19 +134,27 @@ bool Tween::isTweening(const Component& target) {
     return false;
 }
 
-void Tween::setDefaultEase(Ease ease) { defaultEaseSlot() = ease; }
-Ease Tween::defaultEase() { return defaultEaseSlot(); }
+void Tween::setDefaultEase(Ease ease) {
+    defaultEaseSlot() = ease;
+}
+Ease Tween::defaultEase() {
+    return defaultEaseSlot();
+}
 
 // ---- the system ------------------------------------------------------------------------------
 
-TweenSystem::TweenSystem() { systems().push_back(this); }
+TweenSystem::TweenSystem() {
+    systems().push_back(this);
+}
 
 TweenSystem::~TweenSystem() {
     auto& s = systems();
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
 }
 
-TweenSystem* TweenSystem::current() { return systems().empty() ? nullptr : systems().back(); }
+TweenSystem* TweenSystem::current() {
+    return systems().empty() ? nullptr : systems().back();
+}
 
 Tween TweenSystem::add(std::shared_ptr<TweenData> t) {
     const TimeState& clock = Engine::get().time();
@@ -182,19 +194,21 @@ void TweenSystem::advance() {
             t.done = true;  // dropped: the target is gone
             continue;
         }
-        double elapsed = t.ignoreTimeScale ? clock.unscaledTime - t.startUnscaled
-                                           : clock.time - t.startGame;
+        double elapsed =
+            t.ignoreTimeScale ? clock.unscaledTime - t.startUnscaled : clock.time - t.startGame;
+        // The clocks are doubles and durations floats: a margin keeps a 0.3 s tween from
+        // ending a frame late after six frames of 0.05 s.
         elapsed -= t.delay;
-        if (elapsed < 0) continue;
+        if (elapsed < -kMargin) continue;
         if (!t.started) {
             t.started = true;
             if (!t.fromFixed) t.from = t.read();
         }
-        if (t.duration <= 0 || elapsed >= t.duration) {
+        if (t.duration <= 0 || elapsed >= t.duration - kMargin) {
             finish(t, true);
             continue;
         }
-        float e = evaluate(t.ease, float(elapsed / t.duration));
+        float e = evaluate(t.ease, float(std::max(0.0, elapsed) / t.duration));
         t.write(t.from + (t.to - t.from) * e);
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),

@@ -45,7 +45,7 @@ struct TweenData;
 }
 
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // The transform's local position to `to`.
@@ -79,7 +79,7 @@ public:
     static void setDefaultEase(Ease ease);
     static Ease defaultEase();
 
-private:
+  private:
     explicit Tween(std::weak_ptr<detail::TweenData> d) : data_(std::move(d)) {}
     // Hands a prepared tween to the current system; `what` names it in the warning logged when
     // there is none.
@@ -93,7 +93,7 @@ private:
 // recently created system is the current one; new tweens go to it. Tests that run an engine
 // without the modules create one and add it: `TweenSystem tweens; engine.addSystem(&tweens);`.
 class TweenSystem final : public EngineSystem {
-public:
+  public:
     TweenSystem();
     ~TweenSystem() override;
     static TweenSystem* current();
@@ -106,7 +106,7 @@ public:
     // Drops every tween without callbacks.
     void clear();
 
-private:
+  private:
     friend class Tween;
     Tween add(std::shared_ptr<detail::TweenData> t);
     int killWhere(const std::function<bool(const detail::TweenData&)>& match, bool complete);

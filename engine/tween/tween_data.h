@@ -15,10 +15,10 @@ struct TweenData {
     TweenProperty property = TweenProperty::Value;
     Ref<Component> target;
     // Numbers travel in a Vec3; single values use x.
-    std::function<Vec3()> read;         // the start value, taken when the motion starts
+    std::function<Vec3()> read;  // the start value, taken when the motion starts
     std::function<void(Vec3)> write;
     Vec3 from, to;
-    bool fromFixed = false;             // value tweens: `from` is given, not read
+    bool fromFixed = false;  // value tweens: `from` is given, not read
     Ease ease = Ease::OutQuad;
     float duration = 0, delay = 0;
     bool ignoreTimeScale = false;

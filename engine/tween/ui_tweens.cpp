@@ -13,7 +13,9 @@ using detail::TweenData;
 using detail::TweenProperty;
 
 namespace {
-float unit(float v) { return std::clamp(v, 0.f, 1.f); }
+float unit(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 }  // namespace
 
 Tween Tween::fade(Graphic& target, float alpha, float duration) {

@@ -16,6 +16,7 @@ struct Point {
 };
 
 // Every curve at its ends and its middle.
+// clang-format off
 const Point kPoints[] = {
     {Ease::Linear, 0.5f},
     {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},        {Ease::InOutQuad, 0.5f},
@@ -29,6 +30,7 @@ const Point kPoints[] = {
     {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f}, {Ease::InOutElastic, 0.5f},
     {Ease::InBounce, 0.234375f},  {Ease::OutBounce, 0.765625f},  {Ease::InOutBounce, 0.5f},
 };
+// clang-format on
 
 TEST(Ease, EveryCurveAtItsEndsAndMiddle) {
     ASSERT_EQ(std::size(kPoints), size_t(eng::kEaseCount));
@@ -54,10 +56,12 @@ TEST(Ease, FamiliesAreReflectionsAndContinuous) {
         for (int i = 0; i <= 100; ++i) {
             float t = i / 100.f;
             EXPECT_NEAR(evaluate(out, t), 1.f - evaluate(in, 1.f - t), 1e-5f) << name << " " << t;
-            EXPECT_NEAR(evaluate(inOut, 1.f - t), 1.f - evaluate(inOut, t), 1e-5f) << name << " " << t;
+            EXPECT_NEAR(evaluate(inOut, 1.f - t), 1.f - evaluate(inOut, t), 1e-5f)
+                << name << " " << t;
             // (The in-out elastic and back curves have parameters of their own.)
             bool own = in == Ease::InElastic || in == Ease::InBack;
-            if (t < 0.5f && !own) EXPECT_NEAR(evaluate(inOut, t), evaluate(in, 2 * t) / 2, 1e-5f) << name << " " << t;
+            if (t < 0.5f && !own)
+                EXPECT_NEAR(evaluate(inOut, t), evaluate(in, 2 * t) / 2, 1e-5f) << name << " " << t;
         }
         // No jump at the middle (circ is steep there, hence the margin).
         EXPECT_NEAR(evaluate(inOut, 0.4999f), evaluate(inOut, 0.5001f), 0.03f) << name;

@@ -14,7 +14,7 @@ using eng::Tween;
 using eng::Vec3;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     TweenTest() { engine.addSystem(&tweens); }
     ~TweenTest() override {
         engine.removeSystem(&tweens);
@@ -59,7 +59,7 @@ TEST_F(TweenTest, MovesAlongTheCurveEndsExactlyAndCompletesOnce) {
 }
 
 TEST_F(TweenTest, DefaultEaseAppliesAndCanBeChanged) {
-    auto& a = make("a"), &b = make("b");
+    auto &a = make("a"), &b = make("b");
     Tween::moveLocal(a, {100, 0, 0}, 1.f);  // OutQuad: 75 % of the way at half time
     Tween::setDefaultEase(Ease::Linear);
     EXPECT_EQ(Tween::defaultEase(), Ease::Linear);
@@ -75,7 +75,7 @@ TEST_F(TweenTest, DelayWaitsAndTheMoveStartsFromWhereTheTargetIsThen) {
     frames(5);
     EXPECT_EQ(t.localPosition().y, -1200.f);
     t.setLocalPosition({0, -400, 0});  // moved by someone else during the delay
-    frames(15);                         // 0.5 s into the motion
+    frames(15);                        // 0.5 s into the motion
     EXPECT_NEAR(t.localPosition().y, -200.f, 0.01f);
     frames(10);
     EXPECT_EQ(t.localPosition().y, 0.f);
@@ -108,7 +108,7 @@ TEST_F(TweenTest, InactiveTargetKeepsTweening) {
 }
 
 TEST_F(TweenTest, TimeScaleZeroFreezesGameTimeTweensButNotUnscaledOnes) {
-    auto& game = make("game"), &menu = make("menu");
+    auto &game = make("game"), &menu = make("menu");
     int gameDone = 0, menuDone = 0;
     Tween::moveLocal(game, {100, 0, 0}, 1.f).setEase(Ease::Linear).onComplete([&] { ++gameDone; });
     Tween::moveLocal(menu, {100, 0, 0}, 1.f)
@@ -149,9 +149,10 @@ TEST_F(TweenTest, ANewMoveOfTheSameTargetReplacesTheRunningOne) {
 }
 
 TEST_F(TweenTest, KillByHandleOrTarget) {
-    auto& a = make("a"), &b = make("b"), &c = make("c");
+    auto &a = make("a"), &b = make("b"), &c = make("c");
     int completed = 0;
-    auto ta = Tween::moveLocal(a, {10, 0, 0}, 1.f).setEase(Ease::Linear).onComplete([&] { ++completed; });
+    auto ta =
+        Tween::moveLocal(a, {10, 0, 0}, 1.f).setEase(Ease::Linear).onComplete([&] { ++completed; });
     Tween::moveLocal(b, {10, 0, 0}, 1.f).onComplete([&] { ++completed; });
     Tween::moveLocal(c, {10, 0, 0}, 1.f).onComplete([&] { ++completed; });
     frames(5);
