@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/ads/ads.h"
 #include "engine/core/log.h"
 #include "engine/platform/screen.h"
 #include "engine/store/data_dir.h"
@@ -38,6 +39,9 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     eng::Log::setEcho(!options.quiet);
     engine_ = std::make_unique<eng::Engine>();
     engine_->random().setSeed(options.seed);
+    eng::Ads::reset();
+    eng::Ads::setMode(options.ads);
+    eng::Ads::setSeed(options.seed);
 
     std::string dataDir = options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir;
     store_.open(dataDir);
