@@ -2,15 +2,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/core/type_info.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/oru_button_events.h"
 #include "framework/oru_events.h"
-
-#if __has_include("engine/physics/rigidbody.h")
-#include "engine/physics/rigidbody.h"
-#define TB_HAVE_RIGIDBODY 1
-#endif
 
 namespace game {
 
@@ -33,19 +28,8 @@ eng::Transform* Oru::thisTrans() {
 }
 
 eng::Rigidbody* Oru::rigidBody() {
-#ifdef TB_HAVE_RIGIDBODY
-    if (!rigidBody_P) {
-        // Found through the registry, so that this library does not need the physics one
-        // linked in (tools and tests without physics get none).
-        static const eng::TypeInfo* type = nullptr;
-        if (!type) type = eng::TypeRegistry::instance().find("Rigidbody");
-        eng::Component* c = type ? gameObject().getComponent(*type) : nullptr;
-        rigidBody_P.reset(static_cast<eng::Rigidbody*>(c));
-    }
+    if (!rigidBody_P) rigidBody_P.reset(getComponent<eng::Rigidbody>());
     return rigidBody_P.get();
-#else
-    return nullptr;
-#endif
 }
 
 void Oru::onEnable() { OruButtonEvents::buttonUp.Subscribe(this, &Oru::OnButtonClick); }

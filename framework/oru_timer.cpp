@@ -9,6 +9,8 @@ TB_REGISTER(OruTimer)
 
 void OruTimer::reflect(eng::Reflector<OruTimer>& r) {
     r.field("Container", &OruTimer::Container)
+        .field("Count", &OruTimer::Count)
+        .field("fillImage", &OruTimer::fillImage)
         .field("isInverse", &OruTimer::isInverse)
         .field("Notes", &OruTimer::Notes)
         .op("StartTimer", &OruTimer::StartTimer)
@@ -53,6 +55,8 @@ void OruTimer::update() {
 void OruTimer::show(const Readout& r) {
     fill_ = r.fill;
     countText_ = std::to_string(r.seconds);
+    if (eng::Image* image = fillImage.get()) image->setFillAmount(fill_);
+    if (eng::Text* text = Count.get()) text->setText(countText_);
 }
 
 void OruTimer::onValidate() {

@@ -11,6 +11,8 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "framework/oru.h"
 
 namespace game {
@@ -19,6 +21,8 @@ class OruTimer : public Oru {
     TB_COMPONENT(OruTimer, Oru)
 public:
     eng::Ref<eng::Object> Container;
+    eng::Ref<eng::Text> Count;
+    eng::Ref<eng::Image> fillImage;
     bool isInverse = false;
     std::string Notes;
 
@@ -38,7 +42,7 @@ public:
     static std::optional<Readout> Compute(float now, float startTime, float endTime,
                                           float totalSeconds, bool isInverse);
 
-    // The values last shown: the count as decimal text and the fill amount.
+    // The values last shown (also when Count or fillImage is not set).
     const std::string& CountText() const { return countText_; }
     float FillAmount() const { return fill_; }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/oru_button_events.h"
 #include "tests/engine/store/temp_dir.h"
@@ -61,11 +62,9 @@ TEST_F(OruBase, LooksUpItsTransformAndRigidBody) {
     EXPECT_EQ(o->rigidBody(), nullptr);
     EXPECT_EQ(o->rigidBody(), nullptr) << "a missing body is looked up again, without failing";
 
-    const eng::TypeInfo* body = eng::TypeRegistry::instance().find("Rigidbody");
-    if (!body) GTEST_SKIP() << "built without the physics module";
-    eng::Component* rb = o->gameObject().addComponent(*body);
+    auto* rb = o->gameObject().addComponent<eng::Rigidbody>();
     ASSERT_TRUE(rb);
-    EXPECT_EQ(static_cast<void*>(o->rigidBody()), static_cast<void*>(rb));
+    EXPECT_EQ(o->rigidBody(), rb);
     eng::Object::destroy(rb);
     frames(1);
     EXPECT_EQ(o->rigidBody(), nullptr) << "a destroyed body is not returned from the cache";

@@ -45,10 +45,14 @@ protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         container = eng::Object::create("TimerPanel");
+        count = eng::Object::create("Count", &container->transform())->addComponent<eng::Text>();
+        fill = eng::Object::create("Fill", &container->transform())->addComponent<eng::Image>();
         eng::Object* o = eng::Object::create("Timer");
         o->setActive(false);
         timer = o->addComponent<OruTimer>();
         timer->Container.reset(container);
+        timer->Count.reset(count);
+        timer->fillImage.reset(fill);
         o->setActive(true);
     }
     // Runs frames of 0.02 s until game time reaches t.
@@ -56,44 +60,51 @@ protected:
         while (engine.time().time + 1e-6 < t) engine.tick(0.02);
     }
 
+    // What the display shows, on its text and image.
+    std::string shown() const { return count->text(); }
+    float filled() const { return *fill->fillAmount(); }
+
     eng::Object* container = nullptr;
+    eng::Text* count = nullptr;
+    eng::Image* fill = nullptr;
     OruTimer* timer = nullptr;
 };
 
 TEST_F(Timer, CountsDownOverARunAndHidesItsContainerAtTheEnd) {
     EXPECT_FALSE(container->activeSelf()) << "hidden when the timer is enabled";
     frames(1);
-    EXPECT_EQ(timer->CountText(), "") << "idle until started";
+    EXPECT_EQ(shown(), "") << "idle until started";
+    EXPECT_EQ(timer->CountText(), "");
 
     timer->StartTimer(20);
     EXPECT_TRUE(container->activeSelf());
     frames(1);
-    EXPECT_EQ(timer->CountText(), "20");
+    EXPECT_EQ(shown(), "20");
     runUntil(10.02);  // started at 0.02
-    EXPECT_EQ(timer->CountText(), "10");
-    EXPECT_NEAR(timer->FillAmount(), 0.5f, 1e-4);
+    EXPECT_EQ(shown(), "10");
+    EXPECT_NEAR(filled(), 0.5f, 1e-4);
     eng::Time::setTimeScale(0);
     frames(100);
     EXPECT_TRUE(container->activeSelf()) << "a paused game pauses the timer";
-    EXPECT_EQ(timer->CountText(), "10");
+    EXPECT_EQ(shown(), "10");
     eng::Time::setTimeScale(1);
     runUntil(19.98);
     EXPECT_TRUE(container->activeSelf());
-    std::string last = timer->CountText();
+    std::string last = shown();
     runUntil(20.02);
     EXPECT_FALSE(container->activeSelf());
     runUntil(22);
-    EXPECT_EQ(timer->CountText(), last) << "nothing is updated after the end";
+    EXPECT_EQ(shown(), last) << "nothing is updated after the end";
 }
 
 TEST_F(Timer, CountsUpWhenInverse) {
     timer->isInverse = true;
     timer->StartTimer(20);
     frames(1);
-    EXPECT_EQ(timer->CountText(), "0");
+    EXPECT_EQ(shown(), "0");
     runUntil(10);
-    EXPECT_EQ(timer->CountText(), "10");
-    EXPECT_NEAR(timer->FillAmount(), 0.5f, 1e-4);
+    EXPECT_EQ(shown(), "10");
+    EXPECT_NEAR(filled(), 0.5f, 1e-4);
 }
 
 TEST_F(Timer, ARestartKeepsTheEarlierHideAtItsOwnTime) {
@@ -101,7 +112,7 @@ TEST_F(Timer, ARestartKeepsTheEarlierHideAtItsOwnTime) {
     runUntil(3);
     timer->StartTimer(5);  // runs to 8, but the first hide still comes at 5
     frames(1);
-    EXPECT_EQ(timer->CountText(), "5");
+    EXPECT_EQ(shown(), "5");
     runUntil(5.02);
     EXPECT_FALSE(container->activeSelf());
     EXPECT_TRUE(timer->isInvoking("DisableContainer"));
@@ -117,12 +128,16 @@ TEST_F(Timer, DoesNotHearButtonsAndWritesItsHelpText) {
     eng::SceneBuilder builder(engine, "timer.json", nullptr);
     eng::Object* loaded = builder.buildTemplate(eng::Json::parse(
         R"({"name": "T", "components": [{"type": "OruTimer", "isInverse": true,
-            "Notes": "old", "Container": "T"}]})"));
+            "Notes": "old", "Container": "T", "Count": "T/Label", "fillImage": "T/Bar"}],
+            "children": [{"name": "Label", "components": [{"type": "Text"}]},
+                         {"name": "Bar", "components": [{"type": "Image"}]}]})"));
     builder.release();
     auto* t = loaded->getComponent<OruTimer>();
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->isInverse);
     EXPECT_EQ(t->Container.get(), loaded);
+    EXPECT_EQ(t->Count.get(), loaded->transform().find("Label")->gameObject().getComponent<eng::Text>());
+    EXPECT_TRUE(t->fillImage);
     EXPECT_EQ(t->Notes,
               " call OruTimer XTimer.StartTimer( life time ) \n"
               " use isInverse ,for 0 to 1 ,instead 1 to 0 fill amount");
