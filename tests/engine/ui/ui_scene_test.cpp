@@ -1,6 +1,13 @@
 // A whole menu built from a scene file: every interface field is a scene field, on-click lists
 // call operations, and faults in the file are refused with the object path and the field.
+#include <fstream>
+
+#include "app/game_runtime.h"
+#include "app/headless_runner.h"
+#include "app/script.h"
+#include "app/state_dump.h"
 #include "engine/scene/scene_builder.h"
+#include "tests/engine/store/temp_dir.h"
 #include "ui_fixture.h"
 
 namespace tbtest {
@@ -123,6 +130,46 @@ TEST_F(UiSceneTest, FaultsInTheFileAreRefused) {
         }
     }
     EXPECT_EQ(engine.objectCount(), 0u);
+}
+
+// The same menu in a headless run: presses by label reach the button, touches are routed by
+// the interface module, and the state dump shows the labels and fill amounts.
+TEST(UiHeadlessTest, MenuInAHeadlessRun) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.str() + "/content/scenes");
+    std::ofstream(dir.file("content/build.json")) << R"({"scenes": ["Menu"]})";
+    std::ofstream(dir.file("content/scenes/Menu.json")) << kMenu;
+    Options o;
+    o.mode = Options::Mode::Headless;
+    o.contentDir = dir.file("content");
+    o.dataDir = dir.file("data");
+    o.screenW = 720;
+    o.screenH = 1280;
+    o.quiet = true;
+    GameRuntime rt;
+    std::string err;
+    ASSERT_TRUE(rt.start(o, &err)) << err;
+    HeadlessRunner runner(rt);
+    auto script = parseScript(
+        "0.1 press PLAY\n0.5 touch down 0 360 600\n0.6 touch up 0 360 600\n"
+        "0.7 touch down 1 10 10\n0.8 touch up 1 10 10\n",
+        "menu.script", &err);
+    ASSERT_TRUE(script) << err;
+    runner.setScript(*script);
+    runner.run(60, 60);
+    auto* probe = eng::Object::find("Canvas")->getComponent<MenuProbe>();
+    EXPECT_EQ(probe->calls,
+              (std::vector<std::string>{"btn_Play", "SetSound off", "btn_Play", "SetSound off"}));
+    nlohmann::json dump = dumpState(rt);
+    bool label = false, fill = false;
+    for (auto& e : dump["objects"]) {
+        if (e["path"] == "Canvas/Panel/Play/Label") label = e.value("text", "") == "PLAY";
+        if (e["path"] == "Canvas/Panel/Loading")
+            fill = std::fabs(e.value("fill", 0.f) - 0.4f) < 1e-6f;
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(fill);
+    rt.shutdown();
 }
 
 }  // namespace
