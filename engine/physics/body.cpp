@@ -369,6 +369,17 @@ void Body::rebuild() {
             for (int j = 0; j < 3; ++j) inertia[i][j] += rotated[i][j] + shift[i][j] * m;
     }
     compound_->recalculateLocalAabb();
+    // For continuous collision: a step longer than the thinnest solid's half size is swept with
+    // a ball a little smaller than that half size.
+    float thinnest = 0;
+    for (const Piece& p : pieces) {
+        btVector3 lo, hi;
+        p.shape->leaf_->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float m = float(std::min({half.x(), half.y(), half.z()}));
+        if (m > 0 && (thinnest == 0 || m < thinnest)) thinnest = m;
+    }
+    ccdRadius_ = 0.8f * thinnest;
     if (totalVolume > 0)
         inertia_ = {std::max(float(inertia[0][0]), 1e-6f), std::max(float(inertia[1][1]), 1e-6f),
                     std::max(float(inertia[2][2]), 1e-6f)};

@@ -41,6 +41,14 @@ constexpr bool hasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (int(set) & int(flag)) == int(flag);
 }
 
+// Whether fast bodies are swept between steps (every mode but Discrete sweeps).
+enum class CollisionDetectionMode : int {
+    Discrete = 0,
+    Continuous = 1,
+    ContinuousDynamic = 2,
+    ContinuousSpeculative = 3,
+};
+
 // How two surfaces' values are combined; when the two sides differ the higher entry wins
 // (Maximum over Multiply over Minimum over Average).
 enum class MaterialCombine : int { Average = 0, Multiply = 1, Minimum = 2, Maximum = 3 };

@@ -20,6 +20,7 @@ void Rigidbody::reflect(Reflector<Rigidbody>& r) {
         .field("detectCollisions", &Rigidbody::detectCollisions_)
         .field("constraints", &Rigidbody::constraints_)
         .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_)
+        .field("collisionDetectionMode", &Rigidbody::collisionDetectionMode_)
         .field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass_)
         .field("centerOfMass", &Rigidbody::centerOfMass_);
     r.op("WakeUp", &Rigidbody::WakeUp).op("Sleep", &Rigidbody::Sleep);
@@ -81,6 +82,7 @@ void Rigidbody::pushToBody() {
     body_->setDrag(drag_);
     body_->setAngularDrag(angularDrag_);
     body_->setMaxAngularVelocity(maxAngularVelocity_);
+    body_->setContinuousCollision(collisionDetectionMode_ != CollisionDetectionMode::Discrete);
     if (body_->useGravity() != useGravity_) body_->setUseGravity(useGravity_);
     body_->setDetectCollisions(detectCollisions_);
     if (body_->constraints() != constraints_) body_->setConstraints(constraints_);
@@ -140,6 +142,10 @@ void Rigidbody::detectCollisions(bool d) {
 void Rigidbody::constraints(RigidbodyConstraints c) {
     constraints_ = c;
     if (body_) body_->setConstraints(c);
+}
+void Rigidbody::collisionDetectionMode(CollisionDetectionMode m) {
+    collisionDetectionMode_ = m;
+    if (body_) body_->setContinuousCollision(m != CollisionDetectionMode::Discrete);
 }
 void Rigidbody::maxAngularVelocity(float w) {
     maxAngularVelocity_ = w;

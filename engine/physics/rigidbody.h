@@ -8,6 +8,7 @@
 // Scene fields: "mass" (1), "drag" (0), "angularDrag" (0.05), "useGravity" (true),
 // "isKinematic" (false), "constraints" (the freeze flags: position x 2, y 4, z 8, rotation x 16,
 // y 32, z 64), "detectCollisions" (true), "maxAngularVelocity" (7 rad/s),
+// "collisionDetectionMode" (0 discrete; 1, 2 or 3 sweep fast moves so thin things stop them),
 // "automaticCenterOfMass" (true) and "centerOfMass" (used when automaticCenterOfMass is false).
 // Reactivating an object puts its bodies back at rest.
 #include "engine/core/component.h"
@@ -39,6 +40,8 @@ public:
     void constraints(RigidbodyConstraints c);
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void maxAngularVelocity(float w);
+    CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+    void collisionDetectionMode(CollisionDetectionMode m);
 
     // World velocity of the centre of mass (m/s) and angular velocity (rad/s, world axes).
     Vec3 velocity() const;
@@ -102,6 +105,7 @@ private:
     bool detectCollisions_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     float maxAngularVelocity_ = 7.f;
+    CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
     bool automaticCenterOfMass_ = true;
     Vec3 centerOfMass_{};
 

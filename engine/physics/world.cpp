@@ -243,6 +243,7 @@ void World::step(float dt) {
         if (b->inWorld_) b->syncTriggers();
 
     impl_->world.stepSimulation(dt, 0, dt);
+    sweepFastBodies();
 
     for (Body* b : bodyList_) {
         if (!b->inWorld_) continue;
@@ -262,6 +263,27 @@ void World::step(float dt) {
         }
     collectEvents();
     ++steps_;
+}
+
+void World::sweepFastBodies() {
+    for (Body* b : bodyList_) {
+        if (!b->inWorld_ || b->kinematic_ || !b->continuous_ || b->ccdRadius_ <= 0) continue;
+        btRigidBody& rb = *b->rb_;
+        Vec3 from = b->preCom_;
+        Vec3 to = toEng(rb.getCenterOfMassPosition());
+        Vec3 move = to - from;
+        float length = move.magnitude();
+        if (length <= b->ccdRadius_ / 0.8f) continue;
+        RaycastHit hit;
+        if (!sphereQuery(*this, b->ccdRadius_, from, move, length, hit, b)) continue;
+        // Stop a little short of what it met; the next step's contact takes over.
+        float keep = std::max(0.f, hit.distance - 0.01f);
+        btTransform t = rb.getWorldTransform();
+        t.setOrigin(toBt(from + move * (keep / length)));
+        rb.setWorldTransform(t);
+        rb.setInterpolationWorldTransform(t);
+        impl_->world.updateSingleAabb(&rb);
+    }
 }
 
 void World::wakeTouching(uint32_t id) {

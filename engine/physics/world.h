@@ -147,6 +147,10 @@ public:
     void setDetectCollisions(bool detect);
     RigidbodyConstraints constraints() const { return constraints_; }
     void setConstraints(RigidbodyConstraints c);
+    // Off (the default): a fast small body may pass through thin things between two steps.
+    // On: a move longer than the body's thinnest half size is swept and stops at what it meets.
+    bool continuousCollision() const { return continuous_; }
+    void setContinuousCollision(bool on) { continuous_ = on; }
 
     // Velocity of the centre of mass and angular velocity in rad/s, both in world axes.
     Vec3 velocity() const;
@@ -226,6 +230,8 @@ private:
     bool kinematic_ = false;
     bool detectCollisions_ = true;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    bool continuous_ = false;
+    float ccdRadius_ = 0;
     Vec3 com_{};
     bool comExplicit_ = false;
     // Object position when last placed; a frozen axis reads back exactly this value (the
@@ -291,6 +297,7 @@ private:
     struct Impl;
     void flush();                 // rebuilds bodies whose shapes changed
     void collectEvents();
+    void sweepFastBodies();       // continuous collision after the Bullet step
     void forgetShape(uint32_t id);  // drops a destroyed shape from the pair tables
     void wakeTouching(uint32_t id); // wakes the bodies touching a shape that goes away
     void refreshJoints(Body& body);

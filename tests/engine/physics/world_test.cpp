@@ -22,6 +22,20 @@ TEST(PhysicsWorld, BoxFallsUnderGravityAndRestsOnTheGround) {
     EXPECT_NEAR(b->rotation().eulerAngles().x, 0, 0.5f);
 }
 
+TEST(PhysicsWorld, FastSmallBodiesWithContinuousCollisionDoNotPassThroughThinGround) {
+    World w;
+    strip(w, {{-10, 0}, {10, 0}});  // a surface without thickness
+    w.createShape(box({4, 0.05f, 4}), nullptr, {{20, 0, 0}, {}});
+    for (float x : {0.f, 20.f}) {
+        Body* b = w.createBody({{x, 3, 0}, {}});
+        w.createShape(sphere(0.1f), b, {});
+        b->setContinuousCollision(true);
+        b->setVelocity({0, -40, 0});  // 0.8 m a step: eight times its radius
+        run(w, 20);
+        EXPECT_GT(b->position().y, 0.f) << x;
+    }
+}
+
 TEST(PhysicsWorld, ForceModesChangeVelocityAsTheirUnitsSay) {
     struct Case {
         ForceMode mode;
