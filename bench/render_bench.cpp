@@ -9,11 +9,16 @@
 #include <ctime>
 #include <fstream>
 
+#include <unistd.h>
+#include <filesystem>
+
+#include "app/game_runtime.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/quality.h"
@@ -197,13 +202,19 @@ struct Course {
     }
 };
 
+std::unique_ptr<Course> g_course;
+bool g_courseTried = false;
+
 Course* course() {
-    static Course* c = [] {
-        auto* x = new Course;
-        if (!x->open()) std::fprintf(stderr, "render bench: %s\n", x->error.c_str());
-        return x;
-    }();
-    return c->render ? c : nullptr;
+    if (!g_courseTried) {
+        g_courseTried = true;
+        g_course = std::make_unique<Course>();
+        if (!g_course->open()) std::fprintf(stderr, "render bench: %s\n", g_course->error.c_str());
+    }
+    if (!g_course || !g_course->render) return nullptr;
+    g_course->window->makeCurrent();
+    gl::load(&Window::glProcAddress);
+    return g_course.get();
 }
 
 void runFrames(benchmark::State& state, bool empty) {
@@ -277,5 +288,67 @@ void BM_PrepareFrame(benchmark::State& state) {
     state.counters["visible_items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_PrepareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The game's own TestCourse scene, run by the game runtime as `trialbike --scene TestCourse`
+// would (physics, behaviours, audio and drawing), at a fixed 1/60 s step.
+void BM_TestCourse(benchmark::State& state) {
+    g_course.reset();  // its objects would be drawn too
+    g_courseTried = true;
+    WindowConfig cfg;
+    cfg.width = kWidth;
+    cfg.height = kHeight;
+    cfg.vsync = false;
+    cfg.resizable = false;
+    std::string error;
+    auto window = Window::open(cfg, &error);
+    if (!window) {
+        state.SkipWithError(("no OpenGL window (run under xvfb-run): " + error).c_str());
+        return;
+    }
+    Options o;
+    o.mode = Options::Mode::Play;
+    o.scene = "TestCourse";
+    o.quiet = true;
+    o.screenW = window->width();
+    o.screenH = window->height();
+    auto dataDir =
+        std::filesystem::temp_directory_path() / ("tb_render_bench_" + std::to_string(::getpid()));
+    o.dataDir = dataDir.string();
+    double rssBefore = residentKiB() / 1024.0;
+    auto rt = std::make_unique<GameRuntime>();
+    if (!rt->start(o, &error)) {
+        state.SkipWithError(("TestCourse does not start: " + error).c_str());
+        return;
+    }
+    QualitySettings::setQualityLevel(static_cast<int>(state.range(0)));
+    Screen::setSize(window->width(), window->height());
+    rt->frame(1.0 / 60);
+    window->swapBuffers();
+    double rssFirst = residentKiB() / 1024.0;
+    for (int i = 0; i < 5; ++i) {
+        rt->frame(1.0 / 60);
+        window->swapBuffers();
+    }
+    auto* rs = RenderSystem::current();
+    double prepare = 0, submit = 0, cpu = 0;
+    for (auto _ : state) {
+        double t0 = threadCpuSeconds();
+        rt->frame(1.0 / 60);
+        window->swapBuffers();
+        cpu += threadCpuSeconds() - t0;
+        if (rs) prepare += rs->prepareMs(), submit += rs->submitMs();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["prepare_ms"] = prepare / n;
+    state.counters["submit_ms"] = submit / n;
+    state.counters["main_thread_cpu_ms"] = cpu / n * 1e3;
+    state.counters["draw_calls"] = rs ? rs->renderer().stats().drawCalls : 0;
+    state.counters["rss_before_start_MiB"] = rssBefore;
+    state.counters["rss_first_frame_MiB"] = rssFirst;
+    rt.reset();
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_TestCourse)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
