@@ -87,13 +87,12 @@ void PhysicsSystem::simulate(float dt) {
     world_.step(dt);
 
     // Parents first, so that a child body's pose is written after its parent has moved.
-    std::vector<std::pair<int, Rigidbody*>> order;
-    order.reserve(bodies_.size());
+    order_.clear();
     for (Rigidbody* b : bodies_)
-        if (b->isActiveAndEnabled() && !b->isKinematic()) order.push_back({depthOf(b->transform()), b});
-    std::stable_sort(order.begin(), order.end(),
+        if (b->isActiveAndEnabled() && !b->isKinematic()) order_.push_back({depthOf(b->transform()), b});
+    std::stable_sort(order_.begin(), order_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [depth, b] : order) b->pullFromBody();
+    for (auto& [depth, b] : order_) b->pullFromBody();
 
     dispatch();
 }

@@ -61,6 +61,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Joint*> joints_;
+    std::vector<std::pair<int, Rigidbody*>> order_;  // write-back order, kept to save allocations
     bool ownersChanged_ = false;  // a rigid body came or went: colliders look again
     Engine* engine_ = nullptr;
     PhysicsSystem* previous_ = nullptr;
