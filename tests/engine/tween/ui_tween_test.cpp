@@ -36,7 +36,7 @@ class UiTweenTest : public ::testing::Test {
     }();
 };
 
-TEST_F(UiTweenTest, FillAmountOfSpecificationBars) {
+TEST_F(UiTweenTest, FillAmountOfABarAndItsReplacement) {
     auto* speed = makeImage("SpeedBar");
     speed->setImageType(eng::ImageType::Filled);
     speed->setFillAmount(0.2f);
