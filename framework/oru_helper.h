@@ -12,6 +12,10 @@
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 
+namespace eng {
+class BoxCollider;
+}
+
 namespace game {
 
 class OruHelper {
@@ -46,6 +50,9 @@ public:
     // parents' scale are not taken into account.
     static eng::Vec3 GetRandomPointInBox(eng::Vec3 position, eng::Vec3 scale, eng::Vec3 center,
                                          eng::Vec3 size);
+    // The same for a box collider: its object's world position and local scale, its centre
+    // and size.
+    static eng::Vec3 GetRandomPointInBoxCollider(const eng::BoxCollider& box);
 
     // Waits seconds of game time (frozen while the time scale is 0), then calls callback
     // once. Start it on the caller's behaviour: startRoutine(OruHelper::waitThenCallback(...));

@@ -448,9 +448,16 @@ void Engine::destroyAll() {
 // ---- delayed calls -------------------------------------------------------------------------
 
 void Engine::schedule(Behaviour& target, std::string_view op, float delay, float rate) {
-    if (!target.type().findOp(op)) {
+    const OpInfo* info = target.type().findOp(op);
+    if (!info) {
         Log::error("Trying to call " + std::string(op) + " on " + target.type().name +
                    " of object " + target.name() + ", which has no such operation.");
+        return;
+    }
+    if (info->arg != ArgType::None) {
+        Log::error("Trying to call " + std::string(op) + " on " + target.type().name + " of object " +
+                   target.name() + " later: delayed calls pass no argument, and it takes " +
+                   toString(info->arg) + ".");
         return;
     }
     auto s = std::make_unique<Scheduled>();
@@ -502,11 +509,11 @@ void Engine::runScheduled() {
 void beginWait(Routine::promise_type& p, WaitState state) { Engine::get().noteWait(p, std::move(state)); }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) {
-    beginWait(h.promise(), {WaitKind::GameSeconds, Engine::get().time().time + seconds});
+    beginWait(h.promise(), {WaitKind::GameSeconds, Engine::get().time().time + seconds, 0, {}});
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) {
-    beginWait(h.promise(), {WaitKind::RealSeconds, Engine::get().time().realtimeSinceStartup + seconds});
+    beginWait(h.promise(), {WaitKind::RealSeconds, Engine::get().time().realtimeSinceStartup + seconds, 0, {}});
 }
 
 void Engine::noteWait(Routine::promise_type& p, WaitState state) {

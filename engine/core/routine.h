@@ -63,10 +63,10 @@ struct WaitBase {
 void beginWait(Routine::promise_type& p, WaitState state);
 
 struct NextFrame : WaitBase {
-    void await_suspend(Routine::Handle h) { beginWait(h.promise(), {WaitKind::NextFrame}); }
+    void await_suspend(Routine::Handle h) { beginWait(h.promise(), {WaitKind::NextFrame, 0, 0, {}}); }
 };
 struct WaitForFixedUpdate : WaitBase {
-    void await_suspend(Routine::Handle h) { beginWait(h.promise(), {WaitKind::FixedStep}); }
+    void await_suspend(Routine::Handle h) { beginWait(h.promise(), {WaitKind::FixedStep, 0, 0, {}}); }
 };
 // Game time: stands still while the time scale is 0.
 struct WaitForSeconds : WaitBase {

@@ -52,10 +52,17 @@ struct LoadContext {
 // Maps originals to copies while an object tree is copied.
 struct CopyContext {
     std::unordered_map<const void*, void*> map;
+    // Components are keyed by their Component address, which differs from the T address when
+    // T has further bases ahead of Component.
     template <class T>
     T* remap(T* original) const {
-        auto it = map.find(original);
-        return it == map.end() ? original : static_cast<T*>(it->second);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            auto it = map.find(static_cast<const Component*>(original));
+            return it == map.end() ? original : static_cast<T*>(static_cast<Component*>(it->second));
+        } else {
+            auto it = map.find(original);
+            return it == map.end() ? original : static_cast<T*>(it->second);
+        }
     }
 };
 

@@ -268,7 +268,7 @@ Object* copyShape(Engine& engine, const Object& src, Transform* parent, bool asT
     t.setLocalRotation(st.localRotation());
     t.setLocalScale(st.localScale());
     ctx.map[&src] = o;
-    ctx.map[&st] = &t;
+    ctx.map[static_cast<const Component*>(&st)] = static_cast<Component*>(&t);
     for (auto& c : src.components()) {
         if (c.get() == &st) continue;
         Component* nc = o->addComponent(c->type());

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "framework/extensions.h"
 #include "framework/oru_helper.h"
 #include "framework/rounding.h"
@@ -121,6 +122,26 @@ TEST_F(Helpers, RandomPointStaysInTheScaledBox) {
         EXPECT_LE(hi[k], maximum[k]);
         EXPECT_LT(lo[k], minimum[k] + 0.1f) << "spread over the whole box";
         EXPECT_GT(hi[k], maximum[k] - 0.1f);
+    }
+}
+
+TEST_F(Helpers, RandomPointInABoxColliderUsesItsObjectsPositionAndLocalScaleOnly) {
+    eng::Object* parent = eng::Object::create("Parent");
+    parent->transform().setLocalScale({10, 10, 10});  // the parents' scale is not applied
+    eng::Object* o = eng::Object::create("Spawn", &parent->transform());
+    o->transform().setPosition({3, 0, 0});
+    o->transform().setLocalScale({2, 1, 1});
+    o->transform().setLocalEulerAngles({0, 90, 0});  // nor the rotation
+    auto* box = o->addComponent<eng::BoxCollider>();
+    box->center({0.5f, 0, 0});
+    box->size({1, 0, 0});
+    // Centre x = 3 + 2 * 0.5 = 4, extent x = 2: x in [3, 5]; y and z exactly 0.
+    for (int i = 0; i < 500; ++i) {
+        eng::Vec3 q = OruHelper::GetRandomPointInBoxCollider(*box);
+        EXPECT_GE(q.x, 3.f - 1e-4f);
+        EXPECT_LE(q.x, 5.f + 1e-4f);
+        EXPECT_NEAR(q.y, 0, 1e-4);
+        EXPECT_NEAR(q.z, 0, 1e-4);
     }
 }
 

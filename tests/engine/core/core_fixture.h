@@ -32,6 +32,7 @@ public:
     }
     void Pong() { note("Pong"); }
     void CancelPings() { cancelInvoke("Ping"); }
+    void Rename(const std::string& to) { id = to; }
     static void reflect(eng::Reflector<Recorder>& r);
 
     void awake() override { note("awake"); }

@@ -84,11 +84,16 @@ TEST_F(Timing, CallsOnADestroyedBehaviourAreSkipped) {
     EXPECT_EQ(of("a").back(), "onDestroy");
 }
 
-TEST_F(Timing, UnknownOperationIsReportedNotScheduled) {
+TEST_F(Timing, OperationsThatCannotBeCalledLaterAreReportedNotScheduled) {
     Recorder* a = spawn("a");
     a->invoke("Nope", 0.1f);
     EXPECT_FALSE(a->isInvoking("Nope"));
     EXPECT_TRUE(eng::Log::contains("Nope"));
+    a->invokeRepeating("Rename", 0.1f, 0.1f);  // takes a text; a delayed call has none to give
+    EXPECT_FALSE(a->isInvoking("Rename"));
+    EXPECT_TRUE(eng::Log::contains("Rename"));
+    runUntil(0.5);
+    EXPECT_EQ(a->id, "a");
 }
 
 // A routine that counts its steps; the guard notes when the routine's frame is freed.

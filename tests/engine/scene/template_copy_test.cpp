@@ -5,6 +5,21 @@
 #include "tests/engine/scene/scene_fixture.h"
 
 namespace tbtest {
+
+// A behaviour whose first base is not the component: its address as a Dual differs from its
+// address as a Component.
+struct Extra {
+    virtual ~Extra() = default;
+    int pad = 1;
+};
+class Dual : public Extra, public eng::Behaviour {
+    TB_COMPONENT(Dual, eng::Behaviour)
+public:
+    eng::Ref<Dual> self;
+    static void reflect(eng::Reflector<Dual>& r) { r.field("self", &Dual::self); }
+};
+TB_REGISTER(Dual)
+
 namespace {
 
 class TemplateCopy : public SceneTest {
@@ -116,6 +131,17 @@ TEST_F(TemplateCopy, InstantiateCopiesLiveTreesKeepingOutsideReferences) {
     EXPECT_EQ(a->transform().parent(), &box->transform());
     EXPECT_FALSE(a->isTemplate());
     EXPECT_EQ(tmpl->getComponent<Probe>()->awoken, 0);
+}
+
+TEST_F(TemplateCopy, ReferencesToBehavioursWithSeveralBasesAreRedirected) {
+    eng::Object* o = eng::Object::create("Twin");
+    auto* d = o->addComponent<Dual>();
+    ASSERT_NE(static_cast<void*>(d), static_cast<void*>(static_cast<eng::Component*>(d)));
+    d->self.reset(d);
+    eng::Object* copy = eng::Object::instantiate(*o);
+    Dual* c = copy->getComponent<Dual>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->self.get(), c);
 }
 
 TEST_F(TemplateCopy, FaultsInsideATemplateNameTheSceneAndTheTemplate) {
