@@ -33,7 +33,9 @@ void CameraController::onDisable() {
     OruEvents::OnPlayerRespawn.Unsubscribe(this, &CameraController::OnPlayerRespawn);
 }
 
-void CameraController::onValidate() { transform().setLocalEulerAngles(kRestAngles); }
+void CameraController::onValidate() {
+    transform().setLocalEulerAngles(kRestAngles);
+}
 
 void CameraController::start() {
     inputControl.reset(eng::Object::findObjectOfType<InputController>());
@@ -59,7 +61,8 @@ void CameraController::UpdateCam() {
         if (auto* cam = eng::Camera::main())
             cam->fieldOfView(Extensions::Remap(at.y, 0, 15, 55, 70, true));
         const float throttle = inputControl ? inputControl->VerticalAxis : 0.f;
-        rotAngle = throttle < -0.1f ? backRotation : (throttle > 0.1f ? FrontRotation : IdleRotation);
+        rotAngle =
+            throttle < -0.1f ? backRotation : (throttle > 0.1f ? FrontRotation : IdleRotation);
         self.setLocalRotation(
             eng::Quat::slerp(self.localRotation(), eng::Quat::euler(0, rotAngle, 0), dt * 5.f));
     } else if (self.position().y > HeightToStop) {

@@ -22,38 +22,38 @@ enum class followplayerState : int { Stop = 0, Follow = 1 };
 class CameraController : public Oru {
     TB_COMPONENT(CameraController, Oru)
 
-public:
+  public:
     eng::Vec3 offset{};
     followplayerState followPlayer = followplayerState::Follow;
     eng::Ref<eng::Transform> target;
 
-private:
+  private:
     float followY = 0;
 
-public:
+  public:
     float HeightToStop = -1.3f;
 
-private:
+  private:
     float backRotation = -20;
     float FrontRotation = 34;
     float IdleRotation = 28;
     eng::Ref<InputController> inputControl;
     float rotAngle = 34;
 
-public:
+  public:
     void UpdateCam();
     void OnPlayerRespawn(const Sender& sender, const EventArgs& e);
 
     static void reflect(eng::Reflector<CameraController>& r);
 
-protected:
+  protected:
     // Only the respawn event is heard; the base class's button subscription is not made.
     void onEnable() override;
     void onDisable() override;
     void onValidate() override;
     void start() override;
 
-private:
+  private:
     friend struct CameraControllerProbe;  // read access for tests
 };
 

@@ -13,7 +13,7 @@ namespace game {
 class CameraShake : public eng::Behaviour {
     TB_COMPONENT(CameraShake, eng::Behaviour)
 
-public:
+  public:
     // None: the behaviour's own transform.
     eng::Ref<eng::Transform> camTransform;
     static inline float shake = 0;
@@ -22,12 +22,12 @@ public:
 
     static void reflect(eng::Reflector<CameraShake>& r);
 
-protected:
+  protected:
     void awake() override;
     void onEnable() override;
     void update() override;
 
-private:
+  private:
     friend struct CameraShakeProbe;  // read access for tests
     eng::Vec3 originalPos{};
 };

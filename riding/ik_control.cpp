@@ -10,7 +10,9 @@ void IKControl::reflect(eng::Reflector<IKControl>& r) {
         .field("lookObj", &IKControl::lookObj);
 }
 
-void IKControl::start() { animator.reset(getComponent<eng::Animator>()); }
+void IKControl::start() {
+    animator.reset(getComponent<eng::Animator>());
+}
 
 void IKControl::onAnimatorIK(int) {
     eng::Animator* a = animator.get();

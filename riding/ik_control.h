@@ -12,7 +12,7 @@ namespace game {
 class IKControl : public eng::Behaviour, public eng::AnimatorIKHandler {
     TB_COMPONENT(IKControl, eng::Behaviour)
 
-public:
+  public:
     bool ikActive = false;
     eng::Ref<eng::Transform> rightHandObj;
     eng::Ref<eng::Transform> lookObj;
@@ -22,7 +22,7 @@ public:
 
     static void reflect(eng::Reflector<IKControl>& r);
 
-protected:
+  protected:
     void start() override;
 
     eng::Ref<eng::Animator> animator;

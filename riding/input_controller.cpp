@@ -38,23 +38,41 @@ void InputController::reflect(eng::Reflector<InputController>& r) {
         .op("UP_Button_Action_Perfrom", &InputController::UP_Button_Action_Perfrom);
 }
 
-void InputController::OnUpwardKeyPress() { targetVerticalAxis = 1; }
-void InputController::OnDownwardKeyPress() { targetVerticalAxis = -1; }
-void InputController::OnUpwardAndDownwardKeyRelease() { targetVerticalAxis = 0; }
-void InputController::OnForwardKeyPress() { targetHorizontalAxis = 1; }
-void InputController::OnBackWardKeyPress() { targetHorizontalAxis = -1; }
-void InputController::OnForwardOrBackwardKeyRelease() { targetHorizontalAxis = 0; }
+void InputController::OnUpwardKeyPress() {
+    targetVerticalAxis = 1;
+}
+void InputController::OnDownwardKeyPress() {
+    targetVerticalAxis = -1;
+}
+void InputController::OnUpwardAndDownwardKeyRelease() {
+    targetVerticalAxis = 0;
+}
+void InputController::OnForwardKeyPress() {
+    targetHorizontalAxis = 1;
+}
+void InputController::OnBackWardKeyPress() {
+    targetHorizontalAxis = -1;
+}
+void InputController::OnForwardOrBackwardKeyRelease() {
+    targetHorizontalAxis = 0;
+}
 
 void InputController::Down_Button_Action_Perfrom(const std::string& ButtonName) {
-    if (ButtonName == "Left") isLeft = true;
-    else if (ButtonName == "Right") isRight = true;
-    else if (ButtonName == "Jump") isJump = true;
-    else if (ButtonName == "Down") isDown = true;
+    if (ButtonName == "Left")
+        isLeft = true;
+    else if (ButtonName == "Right")
+        isRight = true;
+    else if (ButtonName == "Jump")
+        isJump = true;
+    else if (ButtonName == "Down")
+        isDown = true;
 }
 
 void InputController::UP_Button_Action_Perfrom(const std::string& ButtonName) {
-    if (ButtonName == "Jump") isJump = false;
-    else if (ButtonName == "Down") isDown = false;
+    if (ButtonName == "Jump")
+        isJump = false;
+    else if (ButtonName == "Down")
+        isDown = false;
 }
 
 void InputController::SpaceBar_Pressed() {
@@ -191,10 +209,14 @@ void InputControllerButtons::OnButtonDown(const Sender& sender, const EventArgs&
     InputController* in = target();
     if (!in) return;
     const std::string name = sender.ToString();
-    if (names(name, accelerateButton)) in->OnUpwardKeyPress();
-    else if (names(name, brakeButton)) in->OnDownwardKeyPress();
-    else if (names(name, forwardButton)) in->OnForwardKeyPress();
-    else if (names(name, backwardButton)) in->OnBackWardKeyPress();
+    if (names(name, accelerateButton))
+        in->OnUpwardKeyPress();
+    else if (names(name, brakeButton))
+        in->OnDownwardKeyPress();
+    else if (names(name, forwardButton))
+        in->OnForwardKeyPress();
+    else if (names(name, backwardButton))
+        in->OnBackWardKeyPress();
     in->Down_Button_Action_Perfrom(name);
 }
 

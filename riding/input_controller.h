@@ -21,7 +21,7 @@ namespace game {
 class InputController : public eng::Behaviour {
     TB_COMPONENT(InputController, eng::Behaviour)
 
-public:
+  public:
     // The controller that started last.
     static inline eng::Ref<InputController> Static;
 
@@ -30,29 +30,29 @@ public:
     bool isLeft = false;
     bool isRight = false;
 
-private:
+  private:
     eng::Touch currentTouch{};
     eng::Vec2 startPos{};
     int touches = 0;
 
-public:
+  public:
     bool stopTutorial = false;
 
-private:
+  private:
     float lastThrowTime = 0;
 
-public:
+  public:
     bool doubleTap = false;
 
-private:
+  private:
     float doubleTapTime = 0;
     eng::Vec2 startMousePosition{};
 
-public:
+  public:
     float horizontalAxis = 0;
     float VerticalAxis = 0;
 
-private:
+  private:
     float targetVerticalAxis = 0;
     float targetHorizontalAxis = 0;
     float tSensitivity = 15;
@@ -61,16 +61,16 @@ private:
     float swipe_Initial_Y = 0;
     float swipe_Final_Y = 0;
 
-public:
+  public:
     int toucheCount = 0;
 
-private:
+  private:
     float present_Input_X = 0;
     float present_Input_Y = 0;
     float angle = 0;
     float swipe_Distance = 0;
 
-public:
+  public:
     bool swipeDown = false;
     bool swipeUp = false;
     bool swipeRight = false;
@@ -89,11 +89,11 @@ public:
 
     static void reflect(eng::Reflector<InputController>& r);
 
-protected:
+  protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     friend struct InputControllerProbe;  // read access for tests
     friend class InputControllerButtons;
 
@@ -115,7 +115,7 @@ private:
 class InputControllerButtons : public eng::Behaviour {
     TB_COMPONENT(InputControllerButtons, eng::Behaviour)
 
-public:
+  public:
     // None: the controller that started last, else the first one in the scene.
     eng::Ref<InputController> controller;
     std::string accelerateButton = "Accelerate";
@@ -128,11 +128,11 @@ public:
 
     static void reflect(eng::Reflector<InputControllerButtons>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     InputController* target();
 };
 

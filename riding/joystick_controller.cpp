@@ -24,7 +24,9 @@ void JoystickController::onEnable() {
 
 void JoystickController::onDisable() {}
 
-void JoystickController::start() { m_StartPos = transform().position(); }
+void JoystickController::start() {
+    m_StartPos = transform().position();
+}
 
 void JoystickController::CreateVirtualAxes() {
     m_UseX = axesToUse == AxisOption::Both || axesToUse == AxisOption::OnlyHorizontal;

@@ -12,21 +12,21 @@ namespace game {
 class JoystickController : public eng::Behaviour, public eng::PointerHandler {
     TB_COMPONENT(JoystickController, eng::Behaviour)
 
-public:
+  public:
     enum class AxisOption : int { Both = 0, OnlyHorizontal = 1, OnlyVertical = 2 };
 
-private:
+  private:
     int MovementRange = 100;
 
-public:
+  public:
     AxisOption axesToUse = AxisOption::Both;
 
-private:
+  private:
     eng::Vec3 m_StartPos{};
     bool m_UseX = false;
     bool m_UseY = false;
 
-public:
+  public:
     int movementDivder = 15;
     static inline eng::Vec2 axis{};
     eng::Vec2 displayAxis{};
@@ -37,12 +37,12 @@ public:
 
     static void reflect(eng::Reflector<JoystickController>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void start() override;
 
-private:
+  private:
     friend struct JoystickControllerProbe;  // read access for tests
     void CreateVirtualAxes();
     void UpdateVirtualAxes(eng::Vec3 value);

@@ -28,9 +28,13 @@ void Tutorial::awake() {
     eng::PlayerPrefs::SetInt(keys::kAlreadyShownCount, 5);
 }
 
-void Tutorial::onEnable() { OruEvents::OnGameStart.Subscribe(this, &Tutorial::OnGameStart); }
+void Tutorial::onEnable() {
+    OruEvents::OnGameStart.Subscribe(this, &Tutorial::OnGameStart);
+}
 
-void Tutorial::onDisable() { OruEvents::OnGameStart.Unsubscribe(this, &Tutorial::OnGameStart); }
+void Tutorial::onDisable() {
+    OruEvents::OnGameStart.Unsubscribe(this, &Tutorial::OnGameStart);
+}
 
 void Tutorial::start() {
     if (!GameRestart) {
@@ -47,7 +51,8 @@ void Tutorial::start() {
 void Tutorial::update() {
     if (eng::Input::getMouseButtonDown(0)) tapCount += 1;
     if (tapCount > 6) OruEvents::OnGameStart.Raise(nullptr);
-    if (auto* fill = progressFill.get()) fill->setFillAmount(Extensions::Remap(tapCount, 0, 6, 0, 1));
+    if (auto* fill = progressFill.get())
+        fill->setFillAmount(Extensions::Remap(tapCount, 0, 6, 0, 1));
 }
 
 void Tutorial::StartGame() {}

@@ -20,7 +20,7 @@ namespace game {
 class Tutorial : public Oru {
     TB_COMPONENT(Tutorial, Oru)
 
-public:
+  public:
     eng::Ref<eng::Object> HudMenu;
     eng::Ref<eng::Object> TutorialContainer;
     float rotateSpeed = 0;
@@ -33,7 +33,7 @@ public:
 
     static void reflect(eng::Reflector<Tutorial>& r);
 
-protected:
+  protected:
     void awake() override;
     // Hears only the game start, not the buttons.
     void onEnable() override;
@@ -41,7 +41,7 @@ protected:
     void start() override;
     void update() override;
 
-private:
+  private:
     friend struct TutorialProbe;  // read access for tests
     float tapCount = 0;
 };

@@ -59,16 +59,24 @@ void Animator::reflect(Reflector<Animator>& r) {
 
 // ---- parameters ----------------------------------------------------------------------------
 
-void Animator::SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+    floats_[std::string(name)] = value;
+}
 
 float Animator::GetFloat(std::string_view name) const {
     auto it = floats_.find(std::string(name));
     return it == floats_.end() ? 0.f : it->second;
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_.insert(name); }
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
-bool Animator::IsTriggerSet(std::string_view name) const { return triggers_.count(std::string(name)) > 0; }
+void Animator::SetTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return triggers_.count(std::string(name)) > 0;
+}
 
 bool Animator::IsPlaying(std::string_view trigger) const {
     for (size_t i = 0; i < moves.size() && i < moveStates_.size(); ++i)
@@ -78,23 +86,47 @@ bool Animator::IsPlaying(std::string_view trigger) const {
 
 // ---- goals ---------------------------------------------------------------------------------
 
-void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) { goals_[int(g)].position = p; }
-Vec3 Animator::GetIKPosition(AvatarIKGoal g) const { return goals_[int(g)].position; }
-void Animator::SetIKRotation(AvatarIKGoal g, Quat q) { goals_[int(g)].rotation = q.normalized(); }
-Quat Animator::GetIKRotation(AvatarIKGoal g) const { return goals_[int(g)].rotation; }
-void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) { goals_[int(g)].positionWeight = mathf::clamp01(w); }
-float Animator::GetIKPositionWeight(AvatarIKGoal g) const { return goals_[int(g)].positionWeight; }
-void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) { goals_[int(g)].rotationWeight = mathf::clamp01(w); }
-float Animator::GetIKRotationWeight(AvatarIKGoal g) const { return goals_[int(g)].rotationWeight; }
-void Animator::SetLookAtPosition(Vec3 p) { lookAtPosition_ = p; }
-void Animator::SetLookAtWeight(float w) { lookAtWeight_ = mathf::clamp01(w); }
+void Animator::SetIKPosition(AvatarIKGoal g, Vec3 p) {
+    goals_[int(g)].position = p;
+}
+Vec3 Animator::GetIKPosition(AvatarIKGoal g) const {
+    return goals_[int(g)].position;
+}
+void Animator::SetIKRotation(AvatarIKGoal g, Quat q) {
+    goals_[int(g)].rotation = q.normalized();
+}
+Quat Animator::GetIKRotation(AvatarIKGoal g) const {
+    return goals_[int(g)].rotation;
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal g, float w) {
+    goals_[int(g)].positionWeight = mathf::clamp01(w);
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal g) const {
+    return goals_[int(g)].positionWeight;
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
+    goals_[int(g)].rotationWeight = mathf::clamp01(w);
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal g) const {
+    return goals_[int(g)].rotationWeight;
+}
+void Animator::SetLookAtPosition(Vec3 p) {
+    lookAtPosition_ = p;
+}
+void Animator::SetLookAtWeight(float w) {
+    lookAtWeight_ = mathf::clamp01(w);
+}
 
 const AnimatorLimb& Animator::limb(AvatarIKGoal g) const {
     switch (g) {
-        case AvatarIKGoal::LeftFoot: return leftFoot;
-        case AvatarIKGoal::RightFoot: return rightFoot;
-        case AvatarIKGoal::LeftHand: return leftHand;
-        case AvatarIKGoal::RightHand: break;
+        case AvatarIKGoal::LeftFoot:
+            return leftFoot;
+        case AvatarIKGoal::RightFoot:
+            return rightFoot;
+        case AvatarIKGoal::LeftHand:
+            return leftHand;
+        case AvatarIKGoal::RightHand:
+            break;
     }
     return rightHand;
 }
@@ -144,7 +176,9 @@ void Animator::start() {
     if (!bound_) bind();
 }
 
-void Animator::lateUpdate() { Evaluate(Time::deltaTime()); }
+void Animator::lateUpdate() {
+    Evaluate(Time::deltaTime());
+}
 
 // ---- evaluation ----------------------------------------------------------------------------
 
@@ -159,7 +193,8 @@ void Animator::Evaluate(float dt) {
     for (auto& h : handlers) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        Engine::get().guarded("onAnimatorIK", [&] { dynamic_cast<AnimatorIKHandler*>(c)->onAnimatorIK(0); });
+        Engine::get().guarded("onAnimatorIK",
+                              [&] { dynamic_cast<AnimatorIKHandler*>(c)->onAnimatorIK(0); });
     }
     applyIK();
 }
@@ -174,7 +209,8 @@ void Animator::evaluatePose(float dt) {
 
     for (auto& [name, target] : floats_) {
         float& shown = shown_[name];
-        shown = blendTime > 0 ? mathf::moveTowards(shown, target, std::max(0.f, dt) / blendTime) : target;
+        shown = blendTime > 0 ? mathf::moveTowards(shown, target, std::max(0.f, dt) / blendTime)
+                              : target;
     }
     auto offset = [](Transform* t, Vec3 euler, Vec3 move, float w) {
         if (w <= 0) return;
@@ -186,8 +222,10 @@ void Animator::evaluatePose(float dt) {
         if (!t) continue;
         auto it = shown_.find(b.parameter);
         float p = it == shown_.end() ? 0.f : it->second;
-        if (p > 0 && b.max > 0) offset(t, b.rotationAtMax, b.positionAtMax, mathf::clamp01(p / b.max));
-        else if (p < 0 && b.min < 0) offset(t, b.rotationAtMin, b.positionAtMin, mathf::clamp01(p / b.min));
+        if (p > 0 && b.max > 0)
+            offset(t, b.rotationAtMax, b.positionAtMax, mathf::clamp01(p / b.max));
+        else if (p < 0 && b.min < 0)
+            offset(t, b.rotationAtMin, b.positionAtMin, mathf::clamp01(p / b.min));
     }
 
     moveStates_.resize(moves.size());
@@ -205,15 +243,20 @@ void Animator::evaluatePose(float dt) {
     for (size_t i = 0; i < moves.size(); ++i) {
         AnimatorMove& m = moves[i];
         MoveState& s = moveStates_[i];
-        if (s.time < 0 && started.count(m.trigger)) s.time = 0;
-        else if (s.time >= 0) s.time += std::max(0.f, dt);
+        if (s.time < 0 && started.count(m.trigger))
+            s.time = 0;
+        else if (s.time >= 0)
+            s.time += std::max(0.f, dt);
         if (s.time < 0) continue;
         const float fadeIn = std::max(0.f, m.fadeIn), hold = std::max(0.f, m.hold),
                     fadeOut = std::max(0.f, m.fadeOut);
         float w;
-        if (s.time < fadeIn) w = s.time / fadeIn;
-        else if (s.time <= fadeIn + hold) w = 1;
-        else if (s.time < fadeIn + hold + fadeOut) w = 1 - (s.time - fadeIn - hold) / fadeOut;
+        if (s.time < fadeIn)
+            w = s.time / fadeIn;
+        else if (s.time <= fadeIn + hold)
+            w = 1;
+        else if (s.time < fadeIn + hold + fadeOut)
+            w = 1 - (s.time - fadeIn - hold) / fadeOut;
         else {
             s.time = -1;
             continue;
@@ -235,12 +278,14 @@ void Animator::applyIK() {
         if (!end) {
             std::string key = "goal" + std::to_string(int(g));
             if (warned_.insert(key).second)
-                Log::warning("Animator on '" + gameObject().path() + "': an IK goal is weighted but its limb has no bones");
+                Log::warning("Animator on '" + gameObject().path() +
+                             "': an IK goal is weighted but its limb has no bones");
             continue;
         }
         if (goal.positionWeight > 0 && upper && lower) {
             Vec3 target = Vec3::lerpUnclamped(end->position(), goal.position, goal.positionWeight);
-            solveTwoBoneIK(*upper, *lower, *end, target, transform().transformDirection(l.bendHint));
+            solveTwoBoneIK(*upper, *lower, *end, target,
+                           transform().transformDirection(l.bendHint));
         }
         if (goal.rotationWeight > 0)
             end->setRotation(Quat::slerp(end->rotation(), goal.rotation, goal.rotationWeight));

@@ -79,14 +79,14 @@ struct AnimatorLimb {
 
 // Behaviours on an animator's object implement this to set IK goals each frame.
 class AnimatorIKHandler {
-public:
+  public:
     virtual ~AnimatorIKHandler() = default;
     virtual void onAnimatorIK(int layerIndex) = 0;
 };
 
 class Animator : public Behaviour {
     TB_COMPONENT(Animator, Behaviour)
-public:
+  public:
     std::vector<AnimatorBlend> blends;
     std::vector<AnimatorMove> moves;
     float blendTime = 0.15f;  // seconds for a blend to follow its parameter; 0 snaps
@@ -125,11 +125,11 @@ public:
 
     static void reflect(Reflector<Animator>& r);
 
-protected:
+  protected:
     void start() override;
     void lateUpdate() override;
 
-private:
+  private:
     struct Bone {
         std::string path;
         Ref<Transform> transform;

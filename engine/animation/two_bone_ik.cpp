@@ -11,7 +11,9 @@ namespace {
 constexpr float kEpsilon = 1e-5f;
 
 // Part of v at right angles to the unit vector d.
-Vec3 perpendicular(Vec3 v, Vec3 d) { return v - d * Vec3::dot(v, d); }
+Vec3 perpendicular(Vec3 v, Vec3 d) {
+    return v - d * Vec3::dot(v, d);
+}
 }  // namespace
 
 bool solveTwoBoneIK(Transform& upper, Transform& lower, const Transform& end, Vec3 target,

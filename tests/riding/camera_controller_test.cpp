@@ -20,22 +20,26 @@ namespace {
 
 class CameraTestRider : public eng::Behaviour {
     TB_COMPONENT(CameraTestRider, eng::Behaviour)
-public:
+  public:
     eng::Ref<CameraController> cam;
 
-protected:
+  protected:
     void update() override {
         if (auto* c = cam.get()) c->UpdateCam();
     }
 };
 TB_REGISTER(CameraTestRider)
 
-float yawOf(const eng::Transform& t) { return t.localEulerAngles().y; }
+float yawOf(const eng::Transform& t) {
+    return t.localEulerAngles().y;
+}
 // How far apart two yaws are, in degrees, the short way round.
-float yawGap(float a, float b) { return std::fabs(eng::mathf::deltaAngle(a, b)); }
+float yawGap(float a, float b) {
+    return std::fabs(eng::mathf::deltaAngle(a, b));
+}
 
 class CameraControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         OruEvents::Reset();
@@ -63,9 +67,12 @@ protected:
     eng::Transform& camT() { return cam->transform(); }
     // As the control buttons would, published by the controller's next update.
     void throttle(float v) {
-        if (v > 0) in->OnUpwardKeyPress();
-        else if (v < 0) in->OnDownwardKeyPress();
-        else in->OnUpwardAndDownwardKeyRelease();
+        if (v > 0)
+            in->OnUpwardKeyPress();
+        else if (v < 0)
+            in->OnDownwardKeyPress();
+        else
+            in->OnUpwardAndDownwardKeyRelease();
     }
 
     eng::Engine engine;
@@ -138,7 +145,7 @@ TEST_F(CameraControllerTest, HeightIsSmoothedByFrameTime) {
         target->setPosition({3, 4, 1});
         frame(1, c.dt);
         EXPECT_NEAR(camT().position().y, c.y, 1e-4);
-        EXPECT_NEAR(camT().position().x, 3, 1e-5);   // x and z are not smoothed
+        EXPECT_NEAR(camT().position().x, 3, 1e-5);  // x and z are not smoothed
         EXPECT_NEAR(camT().position().z, -9, 1e-5);
     }
 }
@@ -231,7 +238,7 @@ TEST_F(CameraControllerTest, RespawnIsHeardOnlyWhileEnabled) {
 // ---- shake ---------------------------------------------------------------------------------
 
 class CameraShakeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         CameraShake::shake = 0;

@@ -26,13 +26,21 @@ using eng::InputEvent;
 using K = InputEvent::Kind;
 
 std::vector<std::string> gSwipes;
-void heardUp(const Sender&, const EventArgs&) { gSwipes.push_back("Up"); }
-void heardDown(const Sender&, const EventArgs&) { gSwipes.push_back("Down"); }
-void heardLeft(const Sender&, const EventArgs&) { gSwipes.push_back("Left"); }
-void heardRight(const Sender&, const EventArgs&) { gSwipes.push_back("Right"); }
+void heardUp(const Sender&, const EventArgs&) {
+    gSwipes.push_back("Up");
+}
+void heardDown(const Sender&, const EventArgs&) {
+    gSwipes.push_back("Down");
+}
+void heardLeft(const Sender&, const EventArgs&) {
+    gSwipes.push_back("Left");
+}
+void heardRight(const Sender&, const EventArgs&) {
+    gSwipes.push_back("Right");
+}
 
 class InputControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         OruEvents::Reset();
@@ -94,8 +102,8 @@ struct KeyCase {
 // Each key moves only its own axis, shows one frame after the press and goes back to 0 one
 // frame after the release.
 TEST_F(InputControllerTest, KeysPublishOneFrameLateOnTheirOwnAxis) {
-    const KeyCase cases[] = {{"Up", 1, 0},    {"W", 1, 0},     {"Down", -1, 0}, {"S", -1, 0},
-                             {"Right", 0, 1}, {"D", 0, 1},     {"Left", 0, -1}, {"A", 0, -1}};
+    const KeyCase cases[] = {{"Up", 1, 0},    {"W", 1, 0}, {"Down", -1, 0}, {"S", -1, 0},
+                             {"Right", 0, 1}, {"D", 0, 1}, {"Left", 0, -1}, {"A", 0, -1}};
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);
         key(K::KeyDown, c.key);

@@ -15,7 +15,7 @@ namespace {
 using Axis = JoystickController::AxisOption;
 
 class JoystickTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         eng::Screen::setSize(1080, 1920);  // range 1080 / 8 = 135 pixels

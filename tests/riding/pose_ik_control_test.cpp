@@ -15,7 +15,7 @@ using eng::AvatarIKGoal;
 using eng::Vec3;
 
 class PoseIKTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         rider = eng::Object::create("Rider");

@@ -17,10 +17,12 @@ namespace game {
 namespace {
 
 int gStarts = 0;
-void heardStart(const Sender&, const EventArgs&) { ++gStarts; }
+void heardStart(const Sender&, const EventArgs&) {
+    ++gStarts;
+}
 
 class TutorialTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         OruEvents::Reset();

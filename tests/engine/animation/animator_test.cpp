@@ -44,7 +44,7 @@ constexpr const char* kRig = R"({"objects": [{
 // Counts the IK passes it hears and optionally sets a goal in them.
 class IkCounter : public eng::Behaviour, public eng::AnimatorIKHandler {
     TB_COMPONENT(IkCounter, eng::Behaviour)
-public:
+  public:
     int calls = 0;
     bool setGoal = false;
     Vec3 goal;
@@ -59,7 +59,9 @@ public:
 };
 TB_REGISTER(IkCounter)
 
-float angleBetween(Quat a, Quat b) { return Quat::angle(a, b); }
+float angleBetween(Quat a, Quat b) {
+    return Quat::angle(a, b);
+}
 void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
@@ -67,7 +69,7 @@ void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         eng::Log::clear();
@@ -119,12 +121,12 @@ struct BlendCase {
 
 TEST_F(AnimatorTest, BlendsEaseBoneOffsetsTowardsTheParameter) {
     const BlendCase cases[] = {
-        {1, 0, 1, {7.5f, 0, 0}, 0},       // a quarter of the way after 0.05 s
-        {1, 0, 4, {30, 0, 0}, 0},         // there after 0.2 s
-        {1, 0, 20, {30, 0, 0}, 0},        // and no further
-        {-0.5f, 0, 20, {-10, 0, 0}, 0},   // half of the low pose
-        {0, 1, 20, {0, 0, 0}, 0.1f},      // throttle moves the spine forward
-        {2, 0, 40, {30, 0, 0}, 0},        // beyond max holds the max pose
+        {1, 0, 1, {7.5f, 0, 0}, 0},      // a quarter of the way after 0.05 s
+        {1, 0, 4, {30, 0, 0}, 0},        // there after 0.2 s
+        {1, 0, 20, {30, 0, 0}, 0},       // and no further
+        {-0.5f, 0, 20, {-10, 0, 0}, 0},  // half of the low pose
+        {0, 1, 20, {0, 0, 0}, 0.1f},     // throttle moves the spine forward
+        {2, 0, 40, {30, 0, 0}, 0},       // beyond max holds the max pose
     };
     for (const BlendCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.posex << " " << c.posey << " " << c.frames);
@@ -221,7 +223,8 @@ TEST_F(AnimatorTest, IKDoesNotPileUpOverFrames) {
     anim->SetIKRotationWeight(AvatarIKGoal::RightHand, 1);
     frame(10);
     expectNear(bone("Spine/ArmR/ForeArmR/HandR").position(), {0.5f, 1.2f, 0.1f});
-    EXPECT_LT(angleBetween(bone("Spine/ArmR/ForeArmR/HandR").rotation(), Quat::euler(0, 90, 30)), 0.05f);
+    EXPECT_LT(angleBetween(bone("Spine/ArmR/ForeArmR/HandR").rotation(), Quat::euler(0, 90, 30)),
+              0.05f);
     anim->SetIKPositionWeight(AvatarIKGoal::RightHand, 0);
     anim->SetIKRotationWeight(AvatarIKGoal::RightHand, 0);
     frame();
