@@ -13,6 +13,7 @@
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/screen_capture.h"
+#include "engine/ui/ui_system.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ int runWindowed(const Options& options) {
         for (const eng::WindowEvent& e : events)
             if (e.type == eng::WindowEventType::Resize) followWindowSize(e.width, e.height);
         input.feed(events);
+        if (eng::UISystem* ui = eng::UISystem::current())
+            ui->events().setMousePosition(input.mousePosition());
         if (!open || eng::Application::isQuitRequested()) break;
 
         int rw = 0, rh = 0;

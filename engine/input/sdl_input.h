@@ -25,12 +25,14 @@ class SdlInput {
     void releaseAll();
 
     int touchesDown() const { return int(fingers_.size()); }
+    // Where the mouse itself last was (touches leave it alone); far away before it moved.
+    Vec2 mousePosition() const { return mouse_; }
 
   private:
     int fingerId(int64_t touchId, bool create);
     std::set<std::string> keys_;
     bool mouseDown_ = false;
-    Vec2 mouse_;
+    Vec2 mouse_{-1e9f, -1e9f};
     std::map<int64_t, int> fingers_;  // window touch id -> game finger id
     std::map<int, Vec2> fingerPos_;
 };

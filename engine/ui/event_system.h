@@ -49,7 +49,9 @@ class EventSystem {
     void setSelected(Object* o) { selected_.reset(o); }
     // True while the pointer is over a raycast target (pointer -1: the mouse).
     bool isPointerOverUI(int pointerId) const;
-    // The mouse reports enter and exit while no button is held (windowed runs).
+    // The mouse reports enter and exit while no button is held (windowed runs). The hover
+    // position comes from the real mouse (the live input sets it), since on touch screens the
+    // primary pointer follows the first finger and would leave a highlight where it lifted.
     void setHoverTracking(bool on) { hoverTracking_ = on; }
     void setMousePosition(Vec2 p) { mouse_ = p; }
     // Forgets every pointer (scene switch); pressed elements get a release.

@@ -107,7 +107,6 @@ std::vector<RaycastEntry> UISystem::layout(float w, float h) {
 
 void UISystem::readInput() {
     events_.setTargets(layout(float(Screen::width()), float(Screen::height())));
-    events_.setMousePosition(Input::mousePosition());
     events_.process(Input::pointers(), Input::getKeyDown("Return"));
 }
 

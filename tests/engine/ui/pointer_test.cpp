@@ -188,5 +188,27 @@ TEST_F(UiTest, ElementsSwitchedOffOrDestroyedMidPressGetNothingMore) {
     EXPECT_EQ(ui.events().handlerAt({640, 360}), nullptr);
 }
 
+TEST_F(UiTest, HoveringMouseHighlightsInWindowedRuns) {
+    eng::Object* root = canvas();
+    eng::Button* b = button("Play", root, {0.5f, 0.5f}, {200, 100});
+    PointerProbe* probe = probeOn(&b->gameObject());
+    frame();
+    ui.events().setMousePosition({640, 360});
+    frame();
+    EXPECT_TRUE(probe->log.empty());  // headless runs: no hover without a press
+    ui.events().setHoverTracking(true);
+    frame();
+    EXPECT_EQ(b->currentState(), eng::Selectable::State::Highlighted);
+    mouseDown({640, 360});
+    mouseUp({640, 360});
+    frame();
+    frame();
+    ui.events().setMousePosition({10, 10});
+    frame();
+    EXPECT_EQ(probe->log,
+              (std::vector<std::string>{"enter -1", "down -1", "up -1", "click -1", "exit -1"}));
+    EXPECT_EQ(b->currentState(), eng::Selectable::State::Normal);
+}
+
 }  // namespace
 }  // namespace tbtest
