@@ -9,6 +9,7 @@
 
 #include "app/game_runtime.h"
 #include "app/headless_runner.h"
+#include "engine/core/log.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
@@ -107,6 +108,7 @@ int runWindowed(const Options& options) {
     FramePacer pacer;
     std::vector<eng::WindowEvent> events;
     auto last = Clock::now();
+    const auto started = last;
     double swapAverageMs = 0;
     while (true) {
         events.clear();
@@ -166,6 +168,12 @@ int runWindowed(const Options& options) {
             pacer.wait(eng::Application::targetFrameRate());
     }
     input.releaseAll();
+    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    unsigned long long frames = rt.engine().time().frameCount;
+    eng::Log::info("Window closed after " + std::to_string(frames) + " frames in " +
+                   std::to_string(seconds) + " s (" +
+                   std::to_string(seconds > 0 ? double(frames) / seconds : 0.0) +
+                   " frames a second)");
     rt.shutdown();  // flushes the settings store
     return 0;
 }
