@@ -237,6 +237,7 @@ void SceneManager::endFrame() {
                 return;
             }
             case 2:
+                p.json = Json();  // freeing a large document takes a while: not in the switch frame
                 p.op->progress = 0.9f;
                 p.stage = 3;
                 return;
