@@ -4,8 +4,14 @@
 // physics world as the baseline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
@@ -19,6 +25,11 @@
 #include "engine/physics/wheel.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/physics/world.h"
+#ifndef TB_NO_GAME
+#include "app/game_runtime.h"
+#include "engine/input/input.h"
+#include "framework/oru_events.h"
+#endif
 
 namespace {
 
@@ -233,5 +244,74 @@ void BM_CourseStep_Components(benchmark::State& state) {
     state.counters["speed_mps"] = course.bike->getComponent<Rigidbody>()->velocity().x;
 }
 BENCHMARK(BM_CourseStep_Components);
+
+#ifndef TB_NO_GAME
+// The game's TestCourse as `trialbike --headless --scene TestCourse` plays it with the up arrow
+// held from the first second: frames of 0.02 s (one physics step each) for 50 s of game time,
+// which takes the bike from the start over the course. The physics system's step is timed
+// through a stand-in that forwards to it.
+class TimedSystem : public EngineSystem {
+public:
+    explicit TimedSystem(EngineSystem* inner) : inner_(inner) {}
+    void simulate(float dt) override {
+        auto t0 = std::chrono::steady_clock::now();
+        inner_->simulate(dt);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::vector<double> times;  // seconds per step
+
+private:
+    EngineSystem* inner_;
+};
+
+void BM_TestCourse(benchmark::State& state) {
+    Log::setEcho(false);
+    auto dataDir = std::filesystem::temp_directory_path() / ("tb_physics_bench_" + std::to_string(::getpid()));
+    Options o;
+    o.mode = Options::Mode::Headless;
+    o.scene = "TestCourse";
+    o.quiet = true;
+    o.dataDir = dataDir.string();
+    auto rt = std::make_unique<GameRuntime>();
+    std::string error;
+    if (!rt->start(o, &error)) {
+        state.SkipWithError(("TestCourse does not start: " + error).c_str());
+        return;
+    }
+    EngineSystem* physics = rt->system("physics");
+    if (!physics) {
+        state.SkipWithError("no physics module");
+        return;
+    }
+    TimedSystem timed(physics);
+    rt->engine().removeSystem(physics);
+    rt->engine().addSystem(&timed);
+    for (int i = 0; i < 50; ++i) rt->frame(kStep);  // the first second, standing
+    // The game-start event, in case the scene has no tutorial to raise it yet.
+    game::OruEvents::OnGameStart.Raise(game::Sender());
+    InputEvent up;
+    up.kind = InputEvent::Kind::KeyDown;
+    up.key = "Up";
+    Input::queue(up);
+    timed.times.clear();
+    for (auto _ : state) rt->frame(kStep);
+    std::vector<double>& t = timed.times;
+    if (!t.empty()) {
+        double all = 0, first = 0;
+        for (size_t i = 0; i < t.size(); ++i) (i < 400 ? first : all) += t[i];
+        all += first;
+        state.counters["physics_step_us"] = all / double(t.size()) * 1e6;
+        state.counters["first_8s_step_us"] = first / double(std::min<size_t>(400, t.size())) * 1e6;
+        std::sort(t.begin(), t.end());
+        state.counters["p99_step_us"] = t[t.size() * 99 / 100] * 1e6;
+    }
+    Object* bike = Object::find("Bike");
+    state.counters["bike_x_m"] = bike ? bike->transform().position().x : -1;
+    rt->engine().removeSystem(&timed);
+    rt.reset();
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_TestCourse)->Iterations(2500)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace

@@ -293,7 +293,8 @@ void Body::applyMassProps() {
 
 void Body::dropLeaf(btCollisionShape* leaf) {
     if (!leaf) return;
-    bool had = false;
+    bool had = rb_->getCollisionShape() == leaf;
+    if (had) rb_->setCollisionShape(compound_.get());
     for (int i = 0; i < compound_->getNumChildShapes(); ++i)
         if (compound_->getChildShape(i) == leaf) had = true;
     if (!had) return;
@@ -369,6 +370,14 @@ void Body::rebuild() {
             for (int j = 0; j < 3; ++j) inertia[i][j] += rotated[i][j] + shift[i][j] * m;
     }
     compound_->recalculateLocalAabb();
+    // One solid right at the centre of mass needs no compound around it (cheaper contacts).
+    btCollisionShape* single = nullptr;
+    if (pieces.size() == 1) {
+        btTransform child = toCom * pieces[0].inObject;
+        if (child.getOrigin().length2() < 1e-12f && child.getRotation().getAngle() < 1e-6f)
+            single = pieces[0].shape->leaf_.get();
+    }
+    rb_->setCollisionShape(single ? single : static_cast<btCollisionShape*>(compound_.get()));
     // For continuous collision: a step longer than the thinnest solid's half size is swept with
     // a ball a little smaller than that half size.
     float thinnest = 0;

@@ -74,6 +74,8 @@ Shape* shapeAt(const btCollisionObject* object, int index) {
     const ObjectTag* tag = tagOf(object);
     if (!tag) return nullptr;
     if (tag->shape) return tag->shape;
+    // A body made of one shape carries it directly; otherwise it is a compound.
+    if (auto* s = static_cast<Shape*>(object->getCollisionShape()->getUserPointer())) return s;
     auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     int n = compound->getNumChildShapes();
     if (n == 0) return nullptr;
