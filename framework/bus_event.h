@@ -14,6 +14,7 @@
 //   OruEvents::OnGameStart.Raise(nullptr);
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "framework/sender.h"
@@ -37,15 +38,18 @@ public:
     BusEvent(const BusEvent&) = delete;
     BusEvent& operator=(const BusEvent&) = delete;
 
-    // Appends the pair; the same pair may be in the list more than once.
-    template <class T>
-    void Subscribe(T* target, Operation<T> op) {
-        if (target && op) append(make(target, op));
+    // Appends the pair; the same pair may be in the list more than once. The operation may be
+    // one of a base class of the target.
+    template <class T, class U>
+        requires std::is_base_of_v<U, T>
+    void Subscribe(T* target, Operation<U> op) {
+        if (target && op) append(make<U>(target, op));
     }
     // Removes the last entry equal to the pair; nothing when there is none.
-    template <class T>
-    void Unsubscribe(T* target, Operation<T> op) {
-        if (target && op) removeLast(make(target, op));
+    template <class T, class U>
+        requires std::is_base_of_v<U, T>
+    void Unsubscribe(T* target, Operation<U> op) {
+        if (target && op) removeLast(make<U>(target, op));
     }
     // Class-wide handlers (no target), e.g. a bridge to an outside service.
     void Subscribe(Function f);

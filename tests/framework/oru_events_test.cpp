@@ -77,6 +77,24 @@ TEST_F(Bus, SubscribeAppendsAndUnsubscribeRemovesTheLastEqualEntry) {
     EXPECT_FALSE(e.HasHandlers());
 }
 
+// A listener type that hears through its base's operation.
+class LoudListener : public Listener {
+    TB_COMPONENT(LoudListener, Listener)
+};
+TB_REGISTER(LoudListener)
+
+TEST_F(Bus, TargetsMayUseTheirBaseClassOperations) {
+    auto* l = eng::Object::create("loud")->addComponent<LoudListener>();
+    l->id = "loud";
+    l->out = &heard;
+    BusEvent& e = OruEvents::OnGameComplete;
+    e.Subscribe(l, &Listener::OnA);
+    e.Raise(nullptr);
+    e.Unsubscribe(l, &Listener::OnA);
+    e.Raise(nullptr);
+    EXPECT_EQ(heard, (V{"loud.A:"}));
+}
+
 TEST_F(Bus, ARaiseKeepsTheListItStartedWith) {
     Listener* a = listener("a");
     Listener* b = listener("b");
