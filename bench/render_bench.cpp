@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" ./bench_render --benchmark_min_time=3
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -330,12 +331,17 @@ void BM_TestCourse(benchmark::State& state) {
         window->swapBuffers();
     }
     auto* rs = RenderSystem::current();
-    double prepare = 0, submit = 0, cpu = 0;
+    double prepare = 0, submit = 0, cpu = 0, frameMs = 0, swapMs = 0;
     for (auto _ : state) {
         double t0 = threadCpuSeconds();
+        auto w0 = std::chrono::steady_clock::now();
         rt->frame(1.0 / 60);
+        auto w1 = std::chrono::steady_clock::now();
         window->swapBuffers();
+        auto w2 = std::chrono::steady_clock::now();
         cpu += threadCpuSeconds() - t0;
+        frameMs += std::chrono::duration<double, std::milli>(w1 - w0).count();
+        swapMs += std::chrono::duration<double, std::milli>(w2 - w1).count();
         if (rs) prepare += rs->prepareMs(), submit += rs->submitMs();
     }
     double n = static_cast<double>(state.iterations());
@@ -344,6 +350,8 @@ void BM_TestCourse(benchmark::State& state) {
     state.counters["submit_ms"] = submit / n;
     state.counters["main_thread_cpu_ms"] = cpu / n * 1e3;
     state.counters["draw_calls"] = rs ? rs->renderer().stats().drawCalls : 0;
+    state.counters["game_frame_ms"] = frameMs / n;
+    state.counters["swap_ms"] = swapMs / n;
     state.counters["rss_before_start_MiB"] = rssBefore;
     state.counters["rss_first_frame_MiB"] = rssFirst;
     rt.reset();
