@@ -129,8 +129,9 @@ void buildGraphicMesh(Graphic& g, const LayoutNode& layout, Color color, float p
     }
     size_t before = out.size();
     for (auto& c : g.gameObject().components()) {
-        auto* e = dynamic_cast<MeshEffect*>(c.get());
-        if (!e || !e->isActiveAndEnabled()) continue;
+        if (!isComponent<MeshEffect>(*c)) continue;
+        auto* e = static_cast<MeshEffect*>(c.get());
+        if (!e->isActiveAndEnabled()) continue;
         Engine::get().guarded("mesh effect", [&] { e->modifyMesh(out); });
     }
     // An effect that changed the number of vertices leaves no runs to split by.

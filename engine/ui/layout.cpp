@@ -94,7 +94,7 @@ bool LayoutNode::contains(Vec2 screenPoint) const {
 Canvas* rootCanvasOf(const Transform& t) {
     Canvas* found = nullptr;
     for (const Transform* x = &t; x; x = x->parent())
-        if (auto* c = x->gameObject().getComponent<Canvas>(); c && c->enabled()) found = c;
+        if (auto* c = componentOf<Canvas>(x->gameObject()); c && c->enabled()) found = c;
     return found;
 }
 
@@ -118,7 +118,7 @@ float zRotation(const Transform& t) {
 LayoutNode childLayout(const LayoutNode& parent, Transform& child, bool sync) {
     LayoutNode n;
     Vec2 local;
-    if (auto* rt = child.gameObject().getComponent<RectTransform>()) {
+    if (auto* rt = componentOf<RectTransform>(child.gameObject())) {
         auto place =
             rt->place({parent.rect.x, parent.rect.y}, {parent.rect.width, parent.rect.height});
         local = sync ? rt->sync(place.reference) : rt->localPositionFor(place.reference);

@@ -14,6 +14,8 @@
 namespace eng {
 
 class Canvas;
+class Component;
+class Object;
 class Transform;
 
 // x' = a x + c y + tx, y' = b x + d y + ty.
@@ -43,6 +45,13 @@ struct LayoutNode {
     bool toLocal(Vec2 screenPoint, Vec2& local) const;
 };
 
+// Components by their registered type: cheaper than a dynamic_cast per component in the
+// passes that visit every element each frame.
+template <class T>
+T* componentOf(const Object& o);
+template <class T>
+bool isComponent(const Component& c);
+
 // The root canvas an object is drawn by: the topmost canvas among it and its ancestors.
 Canvas* rootCanvasOf(const Transform& t);
 
@@ -55,4 +64,20 @@ LayoutNode childLayout(const LayoutNode& parent, Transform& child, bool sync);
 // canvas down; nullopt when the object is not under one.
 std::optional<LayoutNode> layoutOf(const Transform& t);
 
+}  // namespace eng
+
+#include "engine/core/object.h"
+#include "engine/core/type_info.h"
+
+namespace eng {
+template <class T>
+bool isComponent(const Component& c) {
+    return c.type().isA(T::staticType());
+}
+template <class T>
+T* componentOf(const Object& o) {
+    for (auto& c : o.components())
+        if (isComponent<T>(*c)) return static_cast<T*>(c.get());
+    return nullptr;
+}
 }  // namespace eng

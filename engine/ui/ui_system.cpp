@@ -22,7 +22,9 @@ struct GroupState {
 GroupState groupsOn(const Object& o, GroupState parent) {
     GroupState s = parent;
     bool reset = false;
-    for (auto* g : o.getComponents<CanvasGroup>()) {
+    for (auto& c : o.components()) {
+        if (!isComponent<CanvasGroup>(*c)) continue;
+        auto* g = static_cast<CanvasGroup*>(c.get());
         if (!g->enabled()) continue;
         if (g->ignoreParentGroups && !reset) {
             s = GroupState{};
@@ -117,7 +119,9 @@ void UISystem::draw(Batch2D& batch) {
     for (Canvas* c : Canvas::rootCanvases()) {
         visit(*c, batch.width(), batch.height(), true,
               [&](Object& o, const LayoutNode& node, const GroupState& gs) {
-                  for (auto* g : o.getComponents<Graphic>()) {
+                  for (auto& comp : o.components()) {
+                      if (!isComponent<Graphic>(*comp)) continue;
+                      auto* g = static_cast<Graphic*>(comp.get());
                       if (!g->isActiveAndEnabled()) continue;
                       Color col = g->color();
                       Color fade = g->fadeColor(), tint = g->tint();
