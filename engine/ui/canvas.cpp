@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/layout.h"
 
 namespace eng {
 
@@ -113,7 +114,9 @@ template <class F>
 void forGroups(const Transform& t, F&& f) {
     for (const Transform* x = &t; x; x = x->parent()) {
         bool stop = false;
-        for (auto* g : x->gameObject().getComponents<CanvasGroup>()) {
+        for (auto& c : x->gameObject().components()) {
+            if (!isComponent<CanvasGroup>(*c)) continue;
+            auto* g = static_cast<const CanvasGroup*>(c.get());
             if (!g->enabled()) continue;
             f(*g);
             stop = stop || g->ignoreParentGroups;
