@@ -132,10 +132,14 @@ int runWindowed(const Options& options) {
         double dt = shot ? fixedDt : std::chrono::duration<double>(now - last).count();
         last = now;
         // The capture is asked for before the frame that reaches game time T and is written
-        // once that frame has been drawn.
+        // once that frame has been drawn. A paused game (time scale 0) never gets there; it is
+        // taken when T seconds of unscaled time have passed instead.
         const auto& time = rt.engine().time();
-        double step = std::min<double>(dt, time.maximumDeltaTime) * time.timeScale;
-        if (shot && !shotRequested && time.time + step >= options.shotTime - 1e-9) {
+        double unscaledStep = std::min<double>(dt, time.maximumDeltaTime);
+        bool reached = time.time + unscaledStep * time.timeScale >= options.shotTime - 1e-9;
+        bool paused =
+            time.timeScale == 0.f && time.unscaledTime + unscaledStep >= options.shotTime - 1e-9;
+        if (shot && !shotRequested && (reached || paused)) {
             eng::ScreenCapture::captureScreenshot(options.shotFile, options.shotScale);
             shotRequested = true;
         }

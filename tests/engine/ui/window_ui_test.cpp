@@ -15,6 +15,7 @@
 #include "app/window_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/texture.h"
 #include "engine/scene/registry.h"
 #include "engine/store/player_prefs.h"
@@ -101,6 +102,14 @@ class WindowDriver : public eng::Behaviour {
 };
 TB_REGISTER(WindowDriver)
 
+// A game that starts paused, as a menu over a frozen level does.
+class Pauser : public eng::Behaviour {
+    TB_COMPONENT(Pauser, eng::Behaviour)
+  public:
+    void awake() override { eng::Time::setTimeScale(0); }
+};
+TB_REGISTER(Pauser)
+
 // Black background; red and, over part of it, blue; a half-filled white bar; a yellow square
 // in the top right corner; a green cover in a group at alpha 0; a button Ok.
 const char* kScene = R"({"objects": [
@@ -138,7 +147,8 @@ class WindowUiTest : public ::testing::Test {
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no X server and no Xvfb";
         std::filesystem::create_directories(dir.str() + "/content/scenes");
-        std::ofstream(dir.file("content/build.json")) << R"({"scenes": ["Ui", "Driven"]})";
+        std::ofstream(dir.file("content/build.json"))
+            << R"({"scenes": ["Ui", "Driven", "Paused"]})";
         std::string scene = kScene;
         std::string plain = scene, driven = scene;
         plain.replace(plain.find("DRIVER"), 6, "");
@@ -146,6 +156,10 @@ class WindowUiTest : public ::testing::Test {
                        R"(, {"name": "Driver", "components": [{"type": "WindowDriver"}]})");
         std::ofstream(dir.file("content/scenes/Ui.json")) << plain;
         std::ofstream(dir.file("content/scenes/Driven.json")) << driven;
+        std::string paused = scene;
+        paused.replace(paused.find("DRIVER"), 6,
+                       R"(, {"name": "Pause", "components": [{"type": "Pauser"}]})");
+        std::ofstream(dir.file("content/scenes/Paused.json")) << paused;
         options.contentDir = dir.file("content");
         options.dataDir = dir.file("data");
         options.quiet = true;
@@ -195,6 +209,13 @@ TEST_F(WindowUiTest, InterfaceDrawsOverTheSceneInBothOrientations) {
         expectPixel(*shot, s.w - 35, s.h - 35, yellow, "top right corner");
         expectPixel(*shot, s.w / 2, s.h - 5, black, "under the group at alpha 0");
     }
+}
+
+TEST_F(WindowUiTest, ShotOfAPausedGameIsTakenOnUnscaledTime) {
+    options.scene = "Paused";
+    auto shot = shoot(320, 180);
+    ASSERT_TRUE(shot);
+    expectPixel(*shot, 30, 25, {1, 0, 0}, "red alone");
 }
 
 TEST_F(WindowUiTest, MouseClicksReachButtonsAndClosingFlushesTheStore) {
