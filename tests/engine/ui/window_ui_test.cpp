@@ -1,6 +1,7 @@
 // The game in a window under Xvfb: the interface drawn over the scene in landscape and
 // portrait (checked pixel by pixel in the screenshot), live input from SDL events reaching a
-// button, and closing the window flushing the store. Skipped where no X server can be had.
+// button, the screen and the layout following a resized window, and closing the window
+// flushing the store. Skipped where no X server can be had.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/screen.h"
 #include "engine/render/texture.h"
 #include "engine/scene/registry.h"
 #include "engine/store/player_prefs.h"
@@ -69,13 +71,14 @@ bool haveDisplay() {
     return true;
 }
 
-// Presses the button named Ok with SDL mouse events once it is on screen, then closes the
-// window the way the user does, after writing down what it saw.
+// Presses the button named Ok with SDL mouse events once it is on screen, resizes the window,
+// then closes it the way the user does, after writing down what it saw.
 class WindowDriver : public eng::Behaviour {
     TB_COMPONENT(WindowDriver, eng::Behaviour)
   public:
     int frame = 0;
     int clicks = 0;
+    int sinceResize = 0;
     void start() override {
         if (auto* b = eng::Object::find("Canvas/Ok")->getComponent<eng::Button>())
             b->onClick().addListener([this] { ++clicks; });
@@ -93,8 +96,15 @@ class WindowDriver : public eng::Behaviour {
             e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
             SDL_PushEvent(&e);
         }
-        if (frame == 8) {
+        if (frame == 5) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 240, 300);
+        // Resizing takes a round trip to the X server: wait for the new size, then close.
+        bool resized = eng::Screen::width() == 240 && eng::Screen::height() == 300;
+        if ((frame > 5 && resized && ++sinceResize == 3) || frame == 600) {
             eng::PlayerPrefs::SetInt("ui_window_clicks", clicks);
+            eng::PlayerPrefs::SetInt("ui_window_resized", resized);
+            // The layout followed: the root canvas sits at the middle of the new screen.
+            eng::PlayerPrefs::SetInt("ui_canvas_x",
+                                     int(eng::Object::find("Canvas")->transform().position().x));
             e.type = SDL_QUIT;
             SDL_PushEvent(&e);
         }
@@ -218,7 +228,7 @@ TEST_F(WindowUiTest, ShotOfAPausedGameIsTakenOnUnscaledTime) {
     expectPixel(*shot, 30, 25, {1, 0, 0}, "red alone");
 }
 
-TEST_F(WindowUiTest, MouseClicksReachButtonsAndClosingFlushesTheStore) {
+TEST_F(WindowUiTest, ClicksResizesAndClosingTheWindow) {
     Options o = options;
     o.scene = "Driven";
     o.windowW = o.screenW = 320;
@@ -227,6 +237,8 @@ TEST_F(WindowUiTest, MouseClicksReachButtonsAndClosingFlushesTheStore) {
     eng::SettingsStore store;
     ASSERT_TRUE(store.open(o.dataDir));
     EXPECT_EQ(store.getInt("ui_window_clicks", -1), 1);
+    EXPECT_EQ(store.getInt("ui_window_resized", -1), 1);
+    EXPECT_EQ(store.getInt("ui_canvas_x", -1), 120);
 }
 
 }  // namespace
