@@ -18,7 +18,7 @@ namespace {
 
 class BenchListener : public eng::Behaviour {
     TB_COMPONENT(BenchListener, eng::Behaviour)
-public:
+  public:
     long calls = 0;
     void OnEvent(const game::Sender& s, const game::EventArgs&) {
         ++calls;
@@ -30,7 +30,7 @@ TB_REGISTER(BenchListener)
 // The button-click hook of the behaviour base: a virtual member, as every Oru subclass has.
 class BenchClicker : public game::Oru {
     TB_COMPONENT(BenchClicker, game::Oru)
-public:
+  public:
     long calls = 0;
     void OnButtonClick(const game::Sender& s, const game::EventArgs&) override {
         ++calls;
@@ -84,7 +84,8 @@ void BM_StdFunctionLoop(benchmark::State& state) {
     auto listeners = makeListeners<BenchListener>(n);
     std::vector<std::function<void(const game::Sender&, const game::EventArgs&)>> handlers;
     for (auto* l : listeners)
-        handlers.push_back([l](const game::Sender& s, const game::EventArgs& e) { l->OnEvent(s, e); });
+        handlers.push_back(
+            [l](const game::Sender& s, const game::EventArgs& e) { l->OnEvent(s, e); });
     const game::Sender sender("Click");
     for (auto _ : state)
         for (auto& h : handlers) h(sender, game::EventArgs::Empty);

@@ -15,7 +15,7 @@ namespace {
 
 class Idle : public eng::Behaviour {
     TB_COMPONENT(Idle, eng::Behaviour)
-public:
+  public:
     void update() override {}
     void lateUpdate() override {}
     void fixedUpdate() override {}

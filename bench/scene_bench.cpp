@@ -23,7 +23,7 @@ namespace {
 
 class BenchPart : public eng::Behaviour {
     TB_COMPONENT(BenchPart, eng::Behaviour)
-public:
+  public:
     int id = 0;
     float mass = 1;
     bool on = true;
@@ -136,7 +136,8 @@ BENCHMARK(BM_SwitchScene5000)->Unit(benchmark::kMillisecond);
 // Baseline: reading and parsing the file, nothing else.
 void BM_ParseFileOnly(benchmark::State& state) {
     Content c;
-    for (auto _ : state) benchmark::DoNotOptimize(eng::SceneBuilder::parseFile(c.dir + "/scenes/Big.json"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::SceneBuilder::parseFile(c.dir + "/scenes/Big.json"));
 }
 BENCHMARK(BM_ParseFileOnly)->Unit(benchmark::kMillisecond);
 

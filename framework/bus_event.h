@@ -28,7 +28,7 @@ struct EventArgs {
 inline const EventArgs EventArgs::Empty{};
 
 class BusEvent {
-public:
+  public:
     template <class T>
     using Operation = void (T::*)(const Sender&, const EventArgs&);
     using Function = void (*)(const Sender&, const EventArgs&);
@@ -41,13 +41,13 @@ public:
     // Appends the pair; the same pair may be in the list more than once. The operation may be
     // one of a base class of the target.
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
+    requires std::is_base_of_v<U, T>
     void Subscribe(T* target, Operation<U> op) {
         if (target && op) append(make<U>(target, op));
     }
     // Removes the last entry equal to the pair; nothing when there is none.
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
+    requires std::is_base_of_v<U, T>
     void Unsubscribe(T* target, Operation<U> op) {
         if (target && op) removeLast(make<U>(target, op));
     }
@@ -72,7 +72,7 @@ public:
     size_t HandlerCount() const;
     void Clear() { store(nullptr); }
 
-private:
+  private:
     struct Handler;
     struct Kind {
         void (*call)(const Handler&, const Sender&, const EventArgs&);

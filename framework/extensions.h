@@ -9,7 +9,7 @@ class Transform;
 namespace game {
 
 class Extensions {
-public:
+  public:
     Extensions() = delete;
 
     // Maps value from the range from1..to1 onto from2..to2, linearly (values outside the range

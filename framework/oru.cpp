@@ -32,17 +32,25 @@ eng::Rigidbody* Oru::rigidBody() {
     return rigidBody_P.get();
 }
 
-void Oru::onEnable() { OruButtonEvents::buttonUp.Subscribe(this, &Oru::OnButtonClick); }
+void Oru::onEnable() {
+    OruButtonEvents::buttonUp.Subscribe(this, &Oru::OnButtonClick);
+}
 
-void Oru::onDisable() { OruButtonEvents::buttonUp.Unsubscribe(this, &Oru::OnButtonClick); }
+void Oru::onDisable() {
+    OruButtonEvents::buttonUp.Unsubscribe(this, &Oru::OnButtonClick);
+}
 
 void Oru::PlayerSingleShotSound(const std::string& clipName) {
     OruEvents::PlaySingleShotSound.Raise(clipName);
 }
 
-void Oru::PlayLoopSpound(const std::string& clipName) { OruEvents::PlayLoopSound.Raise(clipName); }
+void Oru::PlayLoopSpound(const std::string& clipName) {
+    OruEvents::PlayLoopSound.Raise(clipName);
+}
 
-void Oru::StopLoopSpound(const std::string& clipName) { OruEvents::StopLoopSound.Raise(clipName); }
+void Oru::StopLoopSpound(const std::string& clipName) {
+    OruEvents::StopLoopSound.Raise(clipName);
+}
 
 bool Oru::CheckAd() {
     if (!OruEvents::CheckIfVideoAvailable.HasHandlers()) return isVideoADDAvailable;
@@ -66,7 +74,8 @@ void Oru::ShowVideoReWard() {
 
 void Oru::LoadScene(const std::string& sceneName) {
     if (!eng::SceneManager::exists()) {
-        eng::Log::error("Scene '" + sceneName + "' couldn't be loaded: no scene manager is running.");
+        eng::Log::error("Scene '" + sceneName +
+                        "' couldn't be loaded: no scene manager is running.");
         return;
     }
     eng::SceneManager::LoadSceneAsync(sceneName);

@@ -23,7 +23,7 @@ namespace game {
 
 class Oru : public eng::Behaviour {
     TB_COMPONENT(Oru, eng::Behaviour)
-public:
+  public:
     // Class-wide values; they survive scene loads.
     static inline bool GameRestart = false;
     static inline float PlayerHealth = 0;
@@ -60,11 +60,11 @@ public:
 
     static void reflect(eng::Reflector<Oru>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     bool CheckAd();
 
     eng::Ref<eng::Transform> thisTrans_P;

@@ -5,7 +5,8 @@
 namespace game {
 
 const std::vector<std::pair<const char*, BusEvent*>>& OruEvents::Events() {
-#define TB_EVENT(name) {#name, &OruEvents::name}
+#define TB_EVENT(name) \
+    { #name, &OruEvents::name }
     static const std::vector<std::pair<const char*, BusEvent*>> events = {
         TB_EVENT(OnGameStart),
         TB_EVENT(OnGameEnd),

@@ -14,7 +14,7 @@
 namespace game {
 
 class OruEvents {
-public:
+  public:
     OruEvents() = delete;
 
     static inline bool isEffectsEnabled = true;

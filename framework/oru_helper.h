@@ -19,7 +19,7 @@ class BoxCollider;
 namespace game {
 
 class OruHelper {
-public:
+  public:
     OruHelper() = delete;
 
     // Shuffles in place: for each i, swaps item i with one drawn uniformly from i..n-1.
@@ -59,7 +59,7 @@ public:
     // it stops with that behaviour's object.
     static eng::Routine waitThenCallback(float time, std::function<void()> callback);
 
-private:
+  private:
     template <class T>
     static T pick(const std::vector<T>& v, const char* what) {
         if (v.empty()) {

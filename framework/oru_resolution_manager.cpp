@@ -8,8 +8,7 @@ namespace game {
 
 TB_REGISTER(OruResolutionManager)
 
-OruResolutionManager::Decision OruResolutionManager::Decide(int w, int h,
-                                                            eng::ScreenOrientation o,
+OruResolutionManager::Decision OruResolutionManager::Decide(int w, int h, eng::ScreenOrientation o,
                                                             int memoryMb) {
     using O = eng::ScreenOrientation;
     bool portrait = o == O::Portrait || o == O::PortraitUpsideDown;
@@ -34,7 +33,9 @@ OruResolutionManager::Decision OruResolutionManager::Decide(int w, int h,
     return d;
 }
 
-void OruResolutionManager::onEnable() { eng::Application::setTargetFrameRate(30); }
+void OruResolutionManager::onEnable() {
+    eng::Application::setTargetFrameRate(30);
+}
 
 void OruResolutionManager::start() {
     if (OnlyOnce) return;

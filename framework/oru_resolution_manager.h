@@ -2,15 +2,15 @@
 // Caps the frame rate when enabled and, at the first frame of the first manager of the run,
 // picks the screen resolution, the effects switch and the quality level from the screen size,
 // its orientation and the device memory. Later managers (after scene loads) do nothing.
+#include "engine/core/behaviour.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/registry.h"
-#include "engine/core/behaviour.h"
 
 namespace game {
 
 class OruResolutionManager : public eng::Behaviour {
     TB_COMPONENT(OruResolutionManager, eng::Behaviour)
-public:
+  public:
     // The decision has been made in this run.
     static inline bool OnlyOnce = false;
 
@@ -27,7 +27,7 @@ public:
     static Decision Decide(int screenWidth, int screenHeight, eng::ScreenOrientation orientation,
                            int systemMemoryMb);
 
-protected:
+  protected:
     void onEnable() override;
     void start() override;
 };

@@ -17,7 +17,9 @@ void OruTimer::reflect(eng::Reflector<OruTimer>& r) {
         .op("DisableContainer", &OruTimer::DisableContainer);
 }
 
-void OruTimer::onEnable() { DisableContainer(); }
+void OruTimer::onEnable() {
+    DisableContainer();
+}
 
 void OruTimer::StartTimer(float lifeTime) {
     totalSeconds = lifeTime;
@@ -31,8 +33,8 @@ void OruTimer::DisableContainer() {
     if (eng::Object* c = Container.get()) c->setActive(false);
 }
 
-std::optional<OruTimer::Readout> OruTimer::Compute(float now, float start, float end,
-                                                   float total, bool inverse) {
+std::optional<OruTimer::Readout> OruTimer::Compute(float now, float start, float end, float total,
+                                                   bool inverse) {
     if (!(now < end)) return std::nullopt;
     float f = (now - start) / (end - start);
     Readout r;

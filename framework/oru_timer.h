@@ -19,7 +19,7 @@ namespace game {
 
 class OruTimer : public Oru {
     TB_COMPONENT(OruTimer, Oru)
-public:
+  public:
     eng::Ref<eng::Object> Container;
     eng::Ref<eng::Text> Count;
     eng::Ref<eng::Image> fillImage;
@@ -48,12 +48,12 @@ public:
 
     static void reflect(eng::Reflector<OruTimer>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void update() override;
     void onValidate() override;
 
-private:
+  private:
     void show(const Readout& r);
 
     std::string countText_;

@@ -15,7 +15,9 @@ inline double RoundHalfEven(double x) {
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
-inline float Round(float x) { return float(RoundHalfEven(double(x))); }
+inline float Round(float x) {
+    return float(RoundHalfEven(double(x)));
+}
 
 // Values beyond the int range are held at its ends; NaN gives 0.
 inline int RoundToInt(float x) {

@@ -7,9 +7,12 @@ namespace game {
 
 std::string Sender::ToString() const {
     switch (kind()) {
-        case Kind::None: return {};
-        case Kind::Text: return *text();
-        case Kind::Integer: return std::to_string(*integer());
+        case Kind::None:
+            return {};
+        case Kind::Text:
+            return *text();
+        case Kind::Integer:
+            return std::to_string(*integer());
         case Kind::Component: {
             eng::Component* c = component();
             if (!c) return {};

@@ -13,7 +13,7 @@
 namespace game {
 
 class Sender {
-public:
+  public:
     enum class Kind { None, Text, Integer, Component };
 
     Sender() = default;
@@ -51,7 +51,7 @@ public:
     // "Name (Type)" for a component, and "" for none or a destroyed component.
     std::string ToString() const;
 
-private:
+  private:
     std::variant<std::monostate, std::string, int, eng::Ref<eng::Component>> value_;
 };
 

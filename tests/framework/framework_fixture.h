@@ -18,7 +18,7 @@ namespace tbtest {
 // Writes "id:sender" for every call it receives; `during` runs inside the next call.
 class Listener : public eng::Behaviour {
     TB_COMPONENT(Listener, eng::Behaviour)
-public:
+  public:
     std::string id = "l";
     std::vector<std::string>* out = nullptr;
     std::function<void()> during;
@@ -26,7 +26,7 @@ public:
     void OnA(const game::Sender& s, const game::EventArgs&) { hear("A", s); }
     void OnB(const game::Sender& s, const game::EventArgs&) { hear("B", s); }
 
-private:
+  private:
     void hear(const char* op, const game::Sender& s) {
         if (out) out->push_back(id + "." + op + ":" + s.ToString());
         if (during) std::exchange(during, nullptr)();
@@ -36,7 +36,7 @@ private:
 // A behaviour on the base class that overrides the click hook.
 class Clicker : public game::Oru {
     TB_COMPONENT(Clicker, game::Oru)
-public:
+  public:
     std::vector<std::string> clicks;
     void OnButtonClick(const game::Sender& s, const game::EventArgs&) override {
         clicks.push_back(s.ToString());
@@ -44,7 +44,7 @@ public:
 };
 
 class FrameworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         eng::Log::clear();

@@ -32,26 +32,26 @@ TEST_F(Helpers, RemapMapsLinearlyAndClampsEitherWayRound) {
         {2, 0, 1, 0, 10, false, 20},
         {-1, 0, 1, 0, 10, false, -10},
         {-1, 0, 1, 0, 10, true, 0},
-        {5, 10, 0, 0, 1, false, 0.5f},   // a range given high to low
-        {20, 10, 0, 0, 1, true, 0},      // clamped to 10, its own start
-        {-5, 10, 0, 0, 1, true, 1},      // clamped to 0, its end
+        {5, 10, 0, 0, 1, false, 0.5f},  // a range given high to low
+        {20, 10, 0, 0, 1, true, 0},     // clamped to 10, its own start
+        {-5, 10, 0, 0, 1, true, 1},     // clamped to 0, its end
         {0.25f, 0, 1, 10, 0, false, 7.5f},
-        {3, 2, 2, 4, 8, false, 4},       // an empty source range gives the target's start
+        {3, 2, 2, 4, 8, false, 4},  // an empty source range gives the target's start
         {3, 2, 2, 4, 8, true, 4},
     };
     for (const Case& c : cases) {
         float r = Extensions::Remap(c.value, c.from1, c.to1, c.from2, c.to2, c.clamp);
-        EXPECT_FLOAT_EQ(r, c.expected) << c.value << " from " << c.from1 << ".." << c.to1
-                                       << " to " << c.from2 << ".." << c.to2
-                                       << (c.clamp ? " clamped" : "");
+        EXPECT_FLOAT_EQ(r, c.expected) << c.value << " from " << c.from1 << ".." << c.to1 << " to "
+                                       << c.from2 << ".." << c.to2 << (c.clamp ? " clamped" : "");
     }
     EXPECT_FLOAT_EQ(Extensions::Remap(2, 0, 1, 0, 10), 20) << "no clamping by default";
 }
 
 TEST_F(Helpers, RoundingGoesToTheNearestAndHalvesToEven) {
     const std::pair<float, int> cases[] = {
-        {0.f, 0},  {0.4f, 0},  {0.5f, 0},   {0.6f, 1},   {1.5f, 2},   {2.5f, 2},
-        {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2}, {-2.6f, -3}, {19.5f, 20},
+        {0.f, 0},    {0.4f, 0},    {0.5f, 0},           {0.6f, 1},
+        {1.5f, 2},   {2.5f, 2},    {3.5f, 4},           {-0.5f, 0},
+        {-1.5f, -2}, {-2.5f, -2},  {-2.6f, -3},         {19.5f, 20},
         {20.5f, 20}, {9.999f, 10}, {1e10f, 2147483647}, {-1e10f, -2147483647 - 1},
     };
     for (auto [x, n] : cases) EXPECT_EQ(game::RoundToInt(x), n) << x;

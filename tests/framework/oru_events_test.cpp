@@ -23,16 +23,47 @@ class Bus : public FrameworkTest {};
 TEST_F(Bus, HoldsFortyOneEventsInOrderAndTwoFlags) {
     EXPECT_TRUE(kEffectsAtStartUp);
     EXPECT_FALSE(kVideoAtStartUp);
-    const char* names[] = {
-        "OnGameStart", "OnGameEnd", "OnGamePause", "OnGameResume", "OnGameExit",
-        "OnGameComplete", "OruActionCall", "OruTweenCall", "PlayMenuTween", "OnBackButtonPress",
-        "OnPlayerRespawn", "OnPlayerDead", "OnPlayerHealthPickup", "OnPlayerCoinPickup",
-        "OnPlayerShieldPickup", "OnPlayerMagnetPickup", "OnPlayerTimerPickup",
-        "OnPlayerMultiplerPickup", "OnPlayerBoostPickup", "OnSwipeRight", "OnSwipeLeft",
-        "OnSwipeUp", "OnSwipeDown", "AddScore", "AddCoins", "AddDistance", "AddMutiplier",
-        "DecreaseHealth", "playSound", "MuteSound", "PlaySingleShotSound", "PlayLoopSound",
-        "StopLoopSound", "OpenReview", "OpenMoreGames", "StartADs", "showAdd", "showVideo",
-        "CheckIfVideoAvailable", "silentScoreSubmit", "displayLeaderBoard"};
+    const char* names[] = {"OnGameStart",
+                           "OnGameEnd",
+                           "OnGamePause",
+                           "OnGameResume",
+                           "OnGameExit",
+                           "OnGameComplete",
+                           "OruActionCall",
+                           "OruTweenCall",
+                           "PlayMenuTween",
+                           "OnBackButtonPress",
+                           "OnPlayerRespawn",
+                           "OnPlayerDead",
+                           "OnPlayerHealthPickup",
+                           "OnPlayerCoinPickup",
+                           "OnPlayerShieldPickup",
+                           "OnPlayerMagnetPickup",
+                           "OnPlayerTimerPickup",
+                           "OnPlayerMultiplerPickup",
+                           "OnPlayerBoostPickup",
+                           "OnSwipeRight",
+                           "OnSwipeLeft",
+                           "OnSwipeUp",
+                           "OnSwipeDown",
+                           "AddScore",
+                           "AddCoins",
+                           "AddDistance",
+                           "AddMutiplier",
+                           "DecreaseHealth",
+                           "playSound",
+                           "MuteSound",
+                           "PlaySingleShotSound",
+                           "PlayLoopSound",
+                           "StopLoopSound",
+                           "OpenReview",
+                           "OpenMoreGames",
+                           "StartADs",
+                           "showAdd",
+                           "showVideo",
+                           "CheckIfVideoAvailable",
+                           "silentScoreSubmit",
+                           "displayLeaderBoard"};
     const auto& events = OruEvents::Events();
     ASSERT_EQ(events.size(), 41u);
     for (size_t i = 0; i < events.size(); ++i) {
@@ -170,7 +201,9 @@ TEST_F(Bus, SubscribersDestroyedDuringARaiseAreSkippedOnceFreed) {
 }
 
 std::vector<std::string>* gFunctionLog = nullptr;
-void classWide(const Sender& s, const game::EventArgs&) { gFunctionLog->push_back("f:" + s.ToString()); }
+void classWide(const Sender& s, const game::EventArgs&) {
+    gFunctionLog->push_back("f:" + s.ToString());
+}
 
 TEST_F(Bus, ClassWideHandlersFollowTheSameRules) {
     gFunctionLog = &heard;

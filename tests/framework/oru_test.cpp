@@ -161,16 +161,16 @@ TEST_F(OruBase, LoadSceneStartsAnAsynchronousLoadAndReturns) {
 TEST_F(OruBase, IsRegisteredWithItsOperations) {
     const eng::TypeInfo* t = eng::TypeRegistry::instance().find("Oru");
     ASSERT_TRUE(t);
-    for (const char* op : {"PlayerSingleShotSound", "PlayLoopSpound", "StopLoopSpound", "showADD",
-                           "ShowVideoReWard", "LoadScene", "SubmitScoreToLeaderBoard",
-                           "ShowLeaderBoard"})
+    for (const char* op :
+         {"PlayerSingleShotSound", "PlayLoopSpound", "StopLoopSpound", "showADD", "ShowVideoReWard",
+          "LoadScene", "SubmitScoreToLeaderBoard", "ShowLeaderBoard"})
         EXPECT_TRUE(t->findOp(op)) << op;
     // Scene callbacks reach the shortcuts by name.
     Oru* o = make<Oru>("Caller");
     Listener* l = listener("l");
     OruEvents::PlaySingleShotSound.Subscribe(l, &Listener::OnA);
-    EXPECT_EQ(o->gameObject().sendMessage("PlayerSingleShotSound", eng::Value{std::string("Click")}),
-              1);
+    EXPECT_EQ(
+        o->gameObject().sendMessage("PlayerSingleShotSound", eng::Value{std::string("Click")}), 1);
     EXPECT_EQ(heard, (V{"l.A:Click"}));
 }
 

@@ -22,12 +22,12 @@ TEST(OruTimerDisplay, Table) {
     };
     // A 20 s run that started at game time 100.
     const Case cases[] = {
-        {100, false, true, 1, 20},     {110, false, true, 0.5f, 10},
+        {100, false, true, 1, 20},       {110, false, true, 0.5f, 10},
         {119.4f, false, true, 0.03f, 1}, {119.6f, false, true, 0.02f, 0},
-        {100, true, true, 0, 0},       {110, true, true, 0.5f, 10},
+        {100, true, true, 0, 0},         {110, true, true, 0.5f, 10},
         {100.5f, true, true, 0.025f, 0},  // 0.5 s rounds to the even 0
         {101.5f, true, true, 0.075f, 2},  // 1.5 s rounds to 2
-        {120, false, false, 0, 0},     {125, true, false, 0, 0},
+        {120, false, false, 0, 0},       {125, true, false, 0, 0},
     };
     for (const Case& c : cases) {
         auto r = OruTimer::Compute(c.now, 100, 120, 20, c.inverse);
@@ -41,7 +41,7 @@ TEST(OruTimerDisplay, Table) {
 }
 
 class Timer : public FrameworkTest {
-protected:
+  protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         container = eng::Object::create("TimerPanel");
@@ -136,7 +136,8 @@ TEST_F(Timer, DoesNotHearButtonsAndWritesItsHelpText) {
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->isInverse);
     EXPECT_EQ(t->Container.get(), loaded);
-    EXPECT_EQ(t->Count.get(), loaded->transform().find("Label")->gameObject().getComponent<eng::Text>());
+    EXPECT_EQ(t->Count.get(),
+              loaded->transform().find("Label")->gameObject().getComponent<eng::Text>());
     EXPECT_TRUE(t->fillImage);
     EXPECT_EQ(t->Notes,
               " call OruTimer XTimer.StartTimer( life time ) \n"

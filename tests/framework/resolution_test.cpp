@@ -48,7 +48,7 @@ TEST(ResolutionDecision, Table) {
 }
 
 class Resolution : public FrameworkTest {
-protected:
+  protected:
     void SetUp() override {
         FrameworkTest::SetUp();
         OruResolutionManager::OnlyOnce = false;

@@ -10,7 +10,10 @@ std::vector<std::string>& journal() {
 TB_REGISTER(Recorder)
 
 void Recorder::reflect(eng::Reflector<Recorder>& r) {
-    r.field("id", &Recorder::id).op("Ping", &Recorder::Ping).op("Pong", &Recorder::Pong).op("CancelPings", &Recorder::CancelPings)
+    r.field("id", &Recorder::id)
+        .op("Ping", &Recorder::Ping)
+        .op("Pong", &Recorder::Pong)
+        .op("CancelPings", &Recorder::CancelPings)
         .op("Rename", &Recorder::Rename);
 }
 
@@ -21,6 +24,8 @@ std::vector<std::string> EngineTest::of(const std::string& id) {
     return out;
 }
 
-std::vector<std::string> EngineTest::take() { return std::exchange(journal(), {}); }
+std::vector<std::string> EngineTest::take() {
+    return std::exchange(journal(), {});
+}
 
 }  // namespace tbtest

@@ -20,7 +20,7 @@ std::vector<std::string>& journal();
 
 class Recorder : public eng::Behaviour {
     TB_COMPONENT(Recorder, eng::Behaviour)
-public:
+  public:
     std::string id = "r";
     std::function<void()> nextUpdate;  // runs once, in the next update (tests that act mid-frame)
     std::function<void()> onDestroyHook;
@@ -50,12 +50,12 @@ public:
         if (onDestroyHook) onDestroyHook();
     }
 
-private:
+  private:
     void note(const char* what) { journal().push_back(id + "." + what); }
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         eng::Log::clear();

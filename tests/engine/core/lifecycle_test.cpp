@@ -105,10 +105,9 @@ TEST_F(Lifecycle, DestroyedObjectStaysUsableUntilTheFrameEndsThenIsDisabledAndFr
         EXPECT_EQ(eng::Object::find("b"), &b->gameObject());
     };
     frames(1);
-    EXPECT_EQ(take(),
-              (V{"a.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate", "a.update", "b.update",
-                 "c.update", "a.lateUpdate", "b.lateUpdate", "c.lateUpdate", "b.onDisable",
-                 "c.onDisable", "b.onDestroy", "c.onDestroy"}));
+    EXPECT_EQ(take(), (V{"a.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate", "a.update", "b.update",
+                         "c.update", "a.lateUpdate", "b.lateUpdate", "c.lateUpdate", "b.onDisable",
+                         "c.onDisable", "b.onDestroy", "c.onDestroy"}));
     EXPECT_FALSE(rb);
     EXPECT_FALSE(rc);
     EXPECT_FALSE(ob);
@@ -143,7 +142,8 @@ TEST_F(Lifecycle, DestroyingAComponentKeepsItsObject) {
     eng::Object::destroy(a);
     EXPECT_EQ(o.getComponent<Recorder>(), a);
     frames(1);
-    EXPECT_EQ(take(), (V{"a.fixedUpdate", "a.update", "a.lateUpdate", "a.onDisable", "a.onDestroy"}));
+    EXPECT_EQ(take(),
+              (V{"a.fixedUpdate", "a.update", "a.lateUpdate", "a.onDisable", "a.onDestroy"}));
     EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
     EXPECT_EQ(eng::Object::find("a"), &o);
 }

@@ -12,7 +12,7 @@ namespace tbtest {
 namespace {
 
 class Timing : public EngineTest {
-protected:
+  protected:
     // Runs frames of 0.02 s until game time reaches t (to within a frame).
     void runUntil(double t) {
         while (engine.time().time + 1e-6 < t) engine.tick(0.02);

@@ -76,42 +76,53 @@ struct BadFile {
 
 TEST_F(SceneFiles, BadFilesAreRefusedWholeWithFileObjectAndField) {
     const std::vector<BadFile> cases = {
-        {"syntax", "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}",
+        {"syntax",
+         "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}",
          {"scenes/Bad.json", "line 3", "syntax error"}},
         {"unknown type",
          R"({"objects": [{"name": "Root", "children": [{"name": "Kid",
              "components": [{"type": "Nope"}]}]}]})",
          {"scenes/Bad.json", "'Root/Kid'", "components[0]", "Nope"}},
-        {"unknown field", R"({"objects": [{"name": "Root", "components": [
+        {"unknown field",
+         R"({"objects": [{"name": "Root", "components": [
              {"type": "Probe", "cuont": 1}]}]})",
          {"'Root'", "'Probe.cuont'", "unknown field"}},
-        {"wrong value type", R"({"objects": [{"name": "Root", "components": [
+        {"wrong value type",
+         R"({"objects": [{"name": "Root", "components": [
              {"type": "Probe", "count": "three"}]}]})",
          {"'Root'", "'Probe.count'", "whole number"}},
-        {"wrong type in a list", R"({"objects": [{"name": "Root", "components": [
+        {"wrong type in a list",
+         R"({"objects": [{"name": "Root", "components": [
              {"type": "Probe", "items": ["Root", 5]}]}]})",
          {"'Probe.items[1]'", "object path"}},
-        {"wrong type in a record", R"({"objects": [{"name": "Root", "components": [
+        {"wrong type in a record",
+         R"({"objects": [{"name": "Root", "components": [
              {"type": "Probe", "stats": [{"level": true}]}]}]})",
          {"'Probe.stats[0].level'"}},
-        {"reference to nothing", R"({"objects": [{"name": "Root", "components": [
+        {"reference to nothing",
+         R"({"objects": [{"name": "Root", "components": [
              {"type": "Probe", "target": "Root/Missing"}]}]})",
          {"'Root'", "'Probe.target'", "reference to nothing", "Root/Missing"}},
-        {"reference to a missing component", R"({"objects": [{"name": "Root",
+        {"reference to a missing component",
+         R"({"objects": [{"name": "Root",
              "components": [{"type": "Probe", "partner": "Plain"}]}, {"name": "Plain"}]})",
          {"'Probe.partner'", "has no Probe"}},
-        {"callback to an unknown operation", R"({"objects": [{"name": "Root",
+        {"callback to an unknown operation",
+         R"({"objects": [{"name": "Root",
              "components": [{"type": "Probe", "onFire": [
                {"target": "Root", "type": "Probe", "op": "Nope"}]}]}]})",
          {"'Probe.onFire[0]'", "no operation 'Nope'"}},
-        {"missing template", R"({"objects": [{"name": "Root", "template": "crates/none"}]})",
+        {"missing template",
+         R"({"objects": [{"name": "Root", "template": "crates/none"}]})",
          {"'Root'", "no template 'crates/none'"}},
-        {"fault after good roots", R"({"objects": [
+        {"fault after good roots",
+         R"({"objects": [
              {"name": "First", "components": [{"type": "Probe"}]},
              {"name": "Second", "children": [{"name": "Deep", "components": [{"type": "Probe"}]}]},
              {"name": "Third", "components": [{"type": "Probe", "speed": [1]}]}]})",
          {"'Third'", "'Probe.speed'"}},
-        {"unknown object key", R"({"objects": [{"name": "Root", "colour": 1}]})",
+        {"unknown object key",
+         R"({"objects": [{"name": "Root", "colour": 1}]})",
          {"'Root'", "'colour'"}},
     };
     writeScene("A", R"({"objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})");

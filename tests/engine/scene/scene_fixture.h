@@ -28,7 +28,7 @@ struct ProbeStat {
 
 class Probe : public eng::Behaviour {
     TB_COMPONENT(Probe, eng::Behaviour)
-public:
+  public:
     int count = 3;
     float speed = 1.5f;
     bool flag = false;
@@ -57,7 +57,7 @@ public:
     static inline int totalAwake = 0;
     static inline int totalDestroyed = 0;
 
-protected:
+  protected:
     void onValidate() override { ++validated; }
     void awake() override {
         ++awoken;
@@ -70,7 +70,7 @@ protected:
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     SceneTest() : scenes(dir.str()) {}
     void SetUp() override {
         eng::Log::setEcho(false);

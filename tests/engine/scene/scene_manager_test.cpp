@@ -10,7 +10,7 @@ namespace tbtest {
 namespace {
 
 class SceneLoads : public SceneTest {
-protected:
+  protected:
     void SetUp() override {
         SceneTest::SetUp();
         writeScene("A", R"({"objects": [{"name": "InA", "components": [{"type": "Probe"}]}]})");

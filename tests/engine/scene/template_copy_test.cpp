@@ -14,7 +14,7 @@ struct Extra {
 };
 class Dual : public Extra, public eng::Behaviour {
     TB_COMPONENT(Dual, eng::Behaviour)
-public:
+  public:
     eng::Ref<Dual> self;
     static void reflect(eng::Reflector<Dual>& r) { r.field("self", &Dual::self); }
 };
@@ -23,7 +23,7 @@ TB_REGISTER(Dual)
 namespace {
 
 class TemplateCopy : public SceneTest {
-protected:
+  protected:
     void SetUp() override {
         SceneTest::SetUp();
         // Every reference of the root's Probe points inside the template.
