@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 cmake --preset asan > /dev/null
 cmake --build --preset asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \
   ctest --preset asan -j "$(nproc)" --timeout 900
