@@ -49,6 +49,17 @@ void Body::setPose(const Pose& p) {
     Quat q = p.rotation.normalized();
     btTransform t(toBt(q), toBt(p.position + q * com_));
     rb_->setWorldTransform(t);
+    // Rotation locks hold the new orientation's axes at once: the world inertia follows it, and
+    // spin about a frozen axis of the new pose is dropped as the locks do on every other change.
+    rb_->updateInertiaTensor();
+    if (!kinematic_) {
+        auto free = [&](RigidbodyConstraints f) { return hasFlag(constraints_, f) ? 0.f : 1.f; };
+        btVector3 angular(free(RigidbodyConstraints::FreezeRotationX),
+                          free(RigidbodyConstraints::FreezeRotationY),
+                          free(RigidbodyConstraints::FreezeRotationZ));
+        btVector3 local = rb_->getAngularVelocity() * t.getBasis();
+        rb_->setAngularVelocity(t.getBasis() * (local * angular));
+    }
     rb_->setInterpolationWorldTransform(t);
     rb_->setInterpolationLinearVelocity(rb_->getLinearVelocity());
     rb_->setInterpolationAngularVelocity(rb_->getAngularVelocity());
