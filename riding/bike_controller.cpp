@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/sound_controller.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -15,7 +16,6 @@
 #include "riding/bike_session.h"
 #include "riding/camera_controller.h"
 #include "riding/input_controller.h"
-#include "audio/sound_controller.h"
 
 namespace game {
 
@@ -28,7 +28,9 @@ const Vec3 kUpright{0, 90, 0};
 constexpr float kCrashToGameOver = 3.f;
 constexpr float kFinishToComplete = 4.f;
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 }  // namespace
 
 void bikeController::reflect(eng::Reflector<bikeController>& r) {
@@ -87,6 +89,7 @@ void bikeController::onEnable() {
     OruEvents::OnPlayerRespawn.Subscribe(this, &bikeController::OnPlayerRespawn);
     OruEvents::OnGameComplete.Subscribe(this, &bikeController::OnGameComplete);
     OruEvents::OnGameEnd.Subscribe(this, &bikeController::OnGameEnd);
+    planeHold = startRoutine(HoldPlane());
 }
 
 void bikeController::onDisable() {
@@ -95,6 +98,8 @@ void bikeController::onDisable() {
     OruEvents::OnPlayerRespawn.Unsubscribe(this, &bikeController::OnPlayerRespawn);
     OruEvents::OnGameComplete.Unsubscribe(this, &bikeController::OnGameComplete);
     OruEvents::OnGameEnd.Unsubscribe(this, &bikeController::OnGameEnd);
+    if (planeHold) stopRoutine(planeHold);
+    planeHold = 0;
 }
 
 void bikeController::start() {
@@ -119,9 +124,13 @@ void bikeController::OnGUI() {
 
 // ---- events --------------------------------------------------------------------------------
 
-void bikeController::OnGameStart(const Sender&, const EventArgs&) { playerState = PlayerStates::Alive; }
+void bikeController::OnGameStart(const Sender&, const EventArgs&) {
+    playerState = PlayerStates::Alive;
+}
 
-void bikeController::OnGameComplete(const Sender&, const EventArgs&) { setEnabled(false); }
+void bikeController::OnGameComplete(const Sender&, const EventArgs&) {
+    setEnabled(false);
+}
 
 void bikeController::OnGameEnd(const Sender&, const EventArgs&) {
     setEnabled(false);
@@ -184,7 +193,8 @@ void bikeController::DriveStep() {
         anim->SetFloat("posex", horizontal);
         anim->SetFloat("posey", Vertical);
     }
-    if (auto* engineSound = SoundController::engineSound()) engineSound->pitch(Vertical > 0 ? 1.2f : 1.0f);
+    if (auto* engineSound = SoundController::engineSound())
+        engineSound->pitch(Vertical > 0 ? 1.2f : 1.0f);
 
     // 6: torques. With no throttle and the front wheel in the air the old torques stay.
     const bool frontGrounded = grounded(0);
@@ -232,7 +242,8 @@ void bikeController::DriveStep() {
 
     // 11: down force on the front wheel while the rear one grips.
     if (rearGrounded && front)
-        rb.AddForceAtPosition(Vec3(0, -1, 0) * SpeedMultipler * 220.f, front->transform().position());
+        rb.AddForceAtPosition(Vec3(0, -1, 0) * SpeedMultipler * 220.f,
+                              front->transform().position());
 
     // 12: stuck push; crawling moments add up across the run.
     if (Vertical > 0 && bikeVelocity.x < 1) {
@@ -261,6 +272,16 @@ void bikeController::DriveStep() {
     rb.position(Vec3(p.x, p.y, 0));
 }
 
+eng::Routine bikeController::HoldPlane() {
+    for (;;) {
+        co_await eng::WaitForFixedUpdate{};
+        if (playerState != PlayerStates::Alive || !bikeRigidBody) continue;
+        // Through the transform, so the body follows it at the next step.
+        Vec3 p = transform().position();
+        if (p.z != 0) transform().setPosition(Vec3(p.x, p.y, 0));
+    }
+}
+
 void bikeController::WheelVisuals() {
     if (bikeVelocity.magnitude() < 1) return;
     eng::WheelCollider* front = wheel(0);
@@ -276,8 +297,9 @@ void bikeController::WheelVisuals() {
             backWheelLocalPos = marker->localPosition().y;
         }
         if (auto* arm = RearSuspensionTrans.get())
-            arm->setLocalEulerAngles(
-                Vec3(Extensions::Remap(backWheelLocalPos, 0.5570266f, 0.3569999f, -2.f, -8.39f, true), 0, 0));
+            arm->setLocalEulerAngles(Vec3(
+                Extensions::Remap(backWheelLocalPos, 0.5570266f, 0.3569999f, -2.f, -8.39f, true), 0,
+                0));
     }
     if (front) {
         front->GetWorldPose(pos, rot);
@@ -307,15 +329,20 @@ void bikeController::onCollisionEnter(const eng::Collision& collision) {
         eng::Log::info("Hit");
         if (auto* p = PlayerObject.get()) p->setActive(false);
         if (auto* r = RagdollObject.get()) r->setActive(true);
+        ThrowRagdoll();
         canDetectFall = false;
         invoke("MakeGameOver", kCrashToGameOver);
     }
     isVechileOnground = true;
 }
 
-void bikeController::onCollisionStay(const eng::Collision&) { isVechileOnground = true; }
+void bikeController::onCollisionStay(const eng::Collision&) {
+    isVechileOnground = true;
+}
 
-void bikeController::onCollisionExit(const eng::Collision&) { isVechileOnground = false; }
+void bikeController::onCollisionExit(const eng::Collision&) {
+    isVechileOnground = false;
+}
 
 void bikeController::onTriggerEnter(eng::Collider& other) {
     eng::Object& t = other.gameObject();
@@ -329,6 +356,7 @@ void bikeController::onTriggerEnter(eng::Collider& other) {
         if (rb) rb->velocity(Vec3::zero());
         if (auto* p = PlayerObject.get()) p->setActive(false);
         if (auto* r = RagdollObject.get()) r->setActive(true);
+        ThrowRagdoll();
         SetConstraints(kCrashedConstraints);
         if (rb) rb->AddExplosionForce(1000.f, transform().position(), 20.f, 0.2f);
         playerState = PlayerStates::none;
@@ -341,7 +369,8 @@ void bikeController::onTriggerEnter(eng::Collider& other) {
         if (tt.childCount() > 0) CurrentCheckPoint.reset(tt.getChild(0));
         if (auto* c = t.getComponent<eng::Collider>()) c->setEnabled(false);
         if (eng::Transform* sig = tt.find("Signal"))
-            if (BikeSession* session = BikeSession::Instance()) session->showCheckPoint(&sig->gameObject());
+            if (BikeSession* session = BikeSession::Instance())
+                session->showCheckPoint(&sig->gameObject());
     }
 
     if (contains(t.name(), "LevelComplete")) {
@@ -350,6 +379,13 @@ void bikeController::onTriggerEnter(eng::Collider& other) {
         if (t.transform().childCount() > 0) t.transform().getChild(0)->gameObject().setActive(true);
         invoke("MakeGameComplete", kFinishToComplete);
     }
+}
+
+void bikeController::ThrowRagdoll() {
+    eng::Object* ragdoll = RagdollObject.get();
+    if (!ragdoll || !ragdoll->activeInHierarchy()) return;
+    for (auto* bone : ragdoll->getComponentsInChildren<eng::Rigidbody>(false))
+        bone->velocity(bikeVelocity);
 }
 
 // ---- game flow -----------------------------------------------------------------------------
@@ -376,7 +412,9 @@ void bikeController::MakeGameComplete() {
     cancelInvoke("MakeGameComplete");
 }
 
-void bikeController::Respawn() { RespawnAtCheckPoint(); }
+void bikeController::Respawn() {
+    RespawnAtCheckPoint();
+}
 
 void bikeController::ReStartLevel() {}
 

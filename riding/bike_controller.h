@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/scene/registry.h"
 #include "framework/oru.h"
 #include "riding/player_states.h"
@@ -31,7 +32,7 @@ class InputController;
 class bikeController : public Oru {
     TB_COMPONENT(bikeController, Oru)
 
-public:
+  public:
     PlayerStates playerState = PlayerStates::Idle;
     // Entry 0 is the front wheel, entry 1 the rear wheel.
     std::vector<eng::Ref<eng::WheelCollider>> wheelColliders;
@@ -54,15 +55,15 @@ public:
     eng::Vec3 jumpVector{};
     eng::Vec3 StuckJump{};
 
-private:
+  private:
     eng::Ref<eng::Rigidbody> bikeRigidBody;
 
-public:
+  public:
     float ForwardSpeed = 0;
     float RotatingSpeed = 0;
     float SpeedMultipler = 3;
 
-private:
+  private:
     eng::Vec3 pos{};
     eng::Quat rot{};
     eng::Vec3 bikeVelocity{};
@@ -71,50 +72,51 @@ private:
     eng::Ref<CameraController> camScript;
     bool canJump = false;
 
-public:
+  public:
     eng::Ref<eng::Transform> CurrentCheckPoint;
     eng::Ref<eng::Object> PlayerObject;
     eng::Ref<eng::Object> RagdollObject;
     eng::Ref<eng::Object> BikeColliders;
 
-private:
+  private:
     eng::Vec3 StartPos{};
     eng::Vec3 StartRot{};
     eng::Ref<InputController> inputScript;
 
-public:
+  public:
     float stuckTime = 0;
 
-private:
+  private:
     bool IsGameOver = false;
 
-public:
+  public:
     float DotProduct = 0;
 
-private:
+  private:
     bool BikeFilpped = false;
 
-public:
+  public:
     float localY = 0;
     float backWheelLocalPos = 0;
 
-private:
+  private:
     eng::Vec3 finalSusPos{};
 
-public:
+  public:
     // Skin for the debug overlay; the overlay draws nothing.
     std::string skin;
 
-private:
+  private:
     bool isVechileOnground = false;
     float lasttime = 0;
     bool canDetectFall = true;
     eng::Ref<CameraController> camControl;
     std::vector<eng::Ref<eng::Rigidbody>> ChildRigidBody;
+    eng::RoutineId planeHold = 0;
 
-public:
+  public:
     // Constraint sets of the rigid body.
-    static constexpr int kRidingConstraints = 104;   // freeze position z, rotation y and z
+    static constexpr int kRidingConstraints = 104;  // freeze position z, rotation y and z
     static constexpr int kCrashedConstraints = 0;
 
     void OnGameStart(const Sender& sender, const EventArgs& args);
@@ -129,7 +131,7 @@ public:
 
     static void reflect(eng::Reflector<bikeController>& r);
 
-protected:
+  protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -141,7 +143,7 @@ protected:
     void onCollisionExit(const eng::Collision& collision) override;
     void onTriggerEnter(eng::Collider& other) override;
 
-private:
+  private:
     friend struct BikeControllerProbe;  // read access for tests
 
     void DriveStep();
@@ -151,6 +153,12 @@ private:
     void RespawnAtCheckPoint();
     void ReStartLevel();
     void SetConstraints(int flags);
+    // Gives the rag doll's bones the velocity the bike had before the crash, so that the rider
+    // flies on instead of dropping on the spot.
+    void ThrowRagdoll();
+    // Puts a riding bike back into the plane after each simulation step as well, so that what
+    // is drawn and read between steps is at z = 0 even while a crash has lifted the z lock.
+    eng::Routine HoldPlane();
     eng::WheelCollider* wheel(int index) const;
     bool grounded(int index) const;
 };

@@ -12,7 +12,7 @@ class Object;
 namespace game {
 
 class BikeSession {
-public:
+  public:
     virtual ~BikeSession() = default;
     // 3 s after a crash: spend a life and respawn, offer a revive, or end the run.
     virtual void GameOver() = 0;

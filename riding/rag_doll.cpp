@@ -8,7 +8,8 @@
 namespace game {
 
 void RagDollDataCopier::reflect(eng::Reflector<RagDollDataCopier>& r) {
-    r.field("bodyTransform", &RagDollDataCopier::bodyTransform).field("bodyParts", &RagDollDataCopier::bodyParts);
+    r.field("bodyTransform", &RagDollDataCopier::bodyTransform)
+        .field("bodyParts", &RagDollDataCopier::bodyParts);
     r.op("SetToPose", &RagDollDataCopier::SetToPose);
 }
 
@@ -22,9 +23,13 @@ void RagDollDataCopier::onDisable() {
     Oru::onDisable();
 }
 
-void RagDollDataCopier::start() { SetToPose(); }
+void RagDollDataCopier::start() {
+    SetToPose();
+}
 
-void RagDollDataCopier::OnPlayerRespawn(const Sender&, const EventArgs&) { SetToPose(); }
+void RagDollDataCopier::OnPlayerRespawn(const Sender&, const EventArgs&) {
+    SetToPose();
+}
 
 void RagDollDataCopier::SetToPose() {
     for (const JointData& part : bodyParts) {
@@ -36,7 +41,9 @@ void RagDollDataCopier::SetToPose() {
     }
 }
 
-void RagDollEnabler::reflect(eng::Reflector<RagDollEnabler>& r) { r.op("activate", &RagDollEnabler::activate); }
+void RagDollEnabler::reflect(eng::Reflector<RagDollEnabler>& r) {
+    r.op("activate", &RagDollEnabler::activate);
+}
 
 void RagDollEnabler::awake() {
     for (auto* rb : gameObject().getComponentsInChildren<eng::Rigidbody>(true)) {

@@ -16,7 +16,7 @@ namespace game {
 class RagDollDataCopier : public Oru {
     TB_COMPONENT(RagDollDataCopier, Oru)
 
-public:
+  public:
     // A bone to copy from and the bone that takes the copy.
     struct JointData {
         eng::Ref<eng::Transform> Target;
@@ -35,25 +35,25 @@ public:
 
     static void reflect(eng::Reflector<RagDollDataCopier>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void start() override;
 
-private:
+  private:
     void GrabData() {}
 };
 
 class RagDollEnabler : public eng::Behaviour {
     TB_COMPONENT(RagDollEnabler, eng::Behaviour)
 
-public:
+  public:
     static void reflect(eng::Reflector<RagDollEnabler>& r);
 
-protected:
+  protected:
     void awake() override;
 
-private:
+  private:
     void activate();
 };
 

@@ -13,7 +13,7 @@ namespace {
 // Runs right after the bike's own physics step (it is added later), before the simulation.
 class AfterBikeStep : public eng::Behaviour {
     TB_COMPONENT(AfterBikeStep, eng::Behaviour)
-public:
+  public:
     std::function<void()> onStep;
     void fixedUpdate() override {
         if (onStep) onStep();
@@ -61,8 +61,8 @@ TEST(BikeDriving, FullThrottleOnFlatGroundSettlesAtTopSpeed) {
     w.throttle(1);
     w.seconds(2);
     const float early = w.body()->velocity().x;
-    EXPECT_GT(early, 5.f);                 // pulls away
-    EXPECT_LT(early, b->MaxMoveVel);      // ... but is not at the cap at once
+    EXPECT_GT(early, 5.f);            // pulls away
+    EXPECT_LT(early, b->MaxMoveVel);  // ... but is not at the cap at once
     float lowest = 1e9f, highest = 0;
     for (int i = 0; i < 200; ++i) {
         w.steps(1);
@@ -137,11 +137,12 @@ TEST_P(BikeLean, TurnsTheBikeOnlyWhileTheRearWheelIsOffTheGround) {
     EXPECT_NEAR(signedPitch(b->transform()), expected, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BikeLean,
-    ::testing::Values(LeanCase{"BackInTheAir", -1, 30, -2}, LeanCase{"ForwardInTheAir", 1, 30, 1},
-                      LeanCase{"BackOnTheGround", -1, 0.05f, 0}, LeanCase{"ForwardOnTheGround", 1, 0.05f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BikeLean,
+                         ::testing::Values(LeanCase{"BackInTheAir", -1, 30, -2},
+                                           LeanCase{"ForwardInTheAir", 1, 30, 1},
+                                           LeanCase{"BackOnTheGround", -1, 0.05f, 0},
+                                           LeanCase{"ForwardOnTheGround", 1, 0.05f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BikeDriving, StuckPushComesAfterMoreThanThreeTenthsOfCrawlingInAll) {
     RideWorld w;
@@ -195,7 +196,8 @@ TEST_P(BikeSpeedCaps, WorkOnTheVelocitySampledAtTheStartOfTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BikeSpeedCaps,
-    ::testing::Values(CapCase{"Forward", {20, 0, 0}, {12, 0, 0}}, CapCase{"Backward", {-10, 0, 0}, {-4, 0, 0}},
+    ::testing::Values(CapCase{"Forward", {20, 0, 0}, {12, 0, 0}},
+                      CapCase{"Backward", {-10, 0, 0}, {-4, 0, 0}},
                       CapCase{"Up", {5, 15, 0}, {5, 7, 0}},
                       // The upward cap writes the sampled x back over the capped one.
                       CapCase{"ForwardAndUp", {20, 15, 0}, {20, 7, 0}},
@@ -241,7 +243,8 @@ TEST_P(BikeFlip, FlagFollowsTheForwardAxisAndClearsOnTheGround) {
     w.startGame();
     w.steps(3);
     EXPECT_EQ(BikeControllerProbe::flipped(*b), c.flipped)
-        << "dot " << b->DotProduct << " grounded " << w.wheel(0)->isGrounded() << w.wheel(1)->isGrounded();
+        << "dot " << b->DotProduct << " grounded " << w.wheel(0)->isGrounded()
+        << w.wheel(1)->isGrounded();
 }
 
 INSTANTIATE_TEST_SUITE_P(

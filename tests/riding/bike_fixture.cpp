@@ -47,8 +47,9 @@ RideWorld::~RideWorld() {
 void RideWorld::load(const std::string& sceneJson) {
     try {
         eng::Json j = eng::Json::parse(sceneJson, nullptr, true, true);
-        eng::SceneBuilder builder(*engine_, "test scene",
-                                  [this](const std::string& n) { return scenes_->loadTemplate(n); });
+        eng::SceneBuilder builder(*engine_, "test scene", [this](const std::string& n) {
+            return scenes_->loadTemplate(n);
+        });
         builder.buildScene(j);
         for (eng::Object* root : builder.release()) engine_->adopt(root);
     } catch (const std::exception& e) {
@@ -59,9 +60,10 @@ void RideWorld::load(const std::string& sceneJson) {
 
 void RideWorld::loadFlat(const std::string& extra, eng::Vec3 at) {
     char bike[256];
-    std::snprintf(bike, sizeof bike,
-                  R"({"template": "bikes/Bike0", "name": "Bike", "position": [%g, %g, %g], "rotation": [0, 90, 0]})",
-                  at.x, at.y, at.z);
+    std::snprintf(
+        bike, sizeof bike,
+        R"({"template": "bikes/Bike0", "name": "Bike", "position": [%g, %g, %g], "rotation": [0, 90, 0]})",
+        at.x, at.y, at.z);
     std::string scene = R"({"objects": [
         {"name": "InputController", "components": [{"type": "InputController"}]},
         {"name": "StartSpawnPoint", "tag": "StartSpawnPoint", "position": [0, 0.05, 0]},
@@ -77,7 +79,9 @@ void RideWorld::steps(int n) {
     for (int i = 0; i < n; ++i) engine_->tick(kStep);
 }
 
-bikeController* RideWorld::bike() const { return eng::Object::findObjectOfType<bikeController>(); }
+bikeController* RideWorld::bike() const {
+    return eng::Object::findObjectOfType<bikeController>();
+}
 
 eng::Rigidbody* RideWorld::body() const {
     auto* b = bike();
@@ -94,18 +98,24 @@ eng::WheelCollider* RideWorld::wheel(int i) const {
 void RideWorld::throttle(float v) {
     auto* in = eng::Object::findObjectOfType<InputController>();
     ASSERT_NE(in, nullptr);
-    if (v > 0) in->OnUpwardKeyPress();
-    else if (v < 0) in->OnDownwardKeyPress();
-    else in->OnUpwardAndDownwardKeyRelease();
+    if (v > 0)
+        in->OnUpwardKeyPress();
+    else if (v < 0)
+        in->OnDownwardKeyPress();
+    else
+        in->OnUpwardAndDownwardKeyRelease();
     in->VerticalAxis = v;
 }
 
 void RideWorld::lean(float h) {
     auto* in = eng::Object::findObjectOfType<InputController>();
     ASSERT_NE(in, nullptr);
-    if (h > 0) in->OnForwardKeyPress();
-    else if (h < 0) in->OnBackWardKeyPress();
-    else in->OnForwardOrBackwardKeyRelease();
+    if (h > 0)
+        in->OnForwardKeyPress();
+    else if (h < 0)
+        in->OnBackWardKeyPress();
+    else
+        in->OnForwardOrBackwardKeyRelease();
     in->horizontalAxis = h;
 }
 

@@ -37,7 +37,7 @@ constexpr double kStep = 0.02;
 
 // A session that only counts what the bike reports.
 class CountingSession : public BikeSession {
-public:
+  public:
     int gameOvers = 0, completes = 0, checkpoints = 0;
     double lastGameOverAt = -1;
     eng::Object* lastSignal = nullptr;
@@ -50,7 +50,7 @@ public:
 };
 
 class RideWorld {
-public:
+  public:
     RideWorld();
     ~RideWorld();
 
@@ -73,7 +73,7 @@ public:
     void throttle(float v);
     void lean(float h);
 
-private:
+  private:
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::InputSystem> input_;
     std::vector<std::unique_ptr<eng::EngineSystem>> systems_;

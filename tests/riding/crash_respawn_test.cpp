@@ -15,13 +15,16 @@ namespace {
 
 // Course pieces on the flat test ground.
 std::string obstacle(const char* name, float x) {
-    return std::string(R"({"name": ")") + name + R"(", "tag": "Obstacle", "position": [)" + std::to_string(x) +
+    return std::string(R"({"name": ")") + name + R"(", "tag": "Obstacle", "position": [)" +
+           std::to_string(x) +
            R"(, 0.5, 0], "components": [{"type": "BoxCollider", "size": [0.4, 1, 4]}]})";
 }
 
-std::string trigger(const char* name, float x, const char* tag = "Untagged", const std::string& children = "") {
-    std::string o = std::string(R"({"name": ")") + name + R"(", "tag": ")" + tag + R"(", "position": [)" +
-                    std::to_string(x) + R"(, 1.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true,
+std::string trigger(const char* name, float x, const char* tag = "Untagged",
+                    const std::string& children = "") {
+    std::string o = std::string(R"({"name": ")") + name + R"(", "tag": ")" + tag +
+                    R"(", "position": [)" + std::to_string(x) +
+                    R"(, 1.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true,
                     "size": [1, 3, 4]}])";
     if (!children.empty()) o += R"(, "children": [)" + children + "]";
     return o + "}";
@@ -34,13 +37,17 @@ std::vector<std::string>& heardSounds() {
     static std::vector<std::string> s;
     return s;
 }
-void hearSound(const Sender& s, const EventArgs&) { heardSounds().push_back(s.ToString()); }
+void hearSound(const Sender& s, const EventArgs&) {
+    heardSounds().push_back(s.ToString());
+}
 
 int& gameCompletes() {
     static int n = 0;
     return n;
 }
-void hearGameComplete(const Sender&, const EventArgs&) { ++gameCompletes(); }
+void hearGameComplete(const Sender&, const EventArgs&) {
+    ++gameCompletes();
+}
 
 eng::Rigidbody*& gameEndBody() {
     static eng::Rigidbody* b = nullptr;
@@ -50,7 +57,9 @@ std::vector<float>& gameEndSpeeds() {
     static std::vector<float> v;
     return v;
 }
-void hearGameEnd(const Sender&, const EventArgs&) { gameEndSpeeds().push_back(gameEndBody()->velocity().magnitude()); }
+void hearGameEnd(const Sender&, const EventArgs&) {
+    gameEndSpeeds().push_back(gameEndBody()->velocity().magnitude());
+}
 
 // Rides at full throttle until `done` holds or `seconds` pass; false on time-out.
 template <class F>
@@ -62,7 +71,9 @@ bool rideUntil(RideWorld& w, double seconds, F done) {
     return done();
 }
 
-bool hit() { return eng::Log::contains("Hit"); }
+bool hit() {
+    return eng::Log::contains("Hit");
+}
 
 void startRiding(RideWorld& w) {
     w.seconds(0.5);
@@ -90,6 +101,29 @@ TEST(BikeCrash, TwoObstaclesInARowMakeOneGameOverCallThreeSecondsAfterTheFirst) 
     // The bike went on into the second barrier; detection was off, so it stays solid.
     EXPECT_TRUE(w.find("Barrier2")->getComponent<eng::Collider>()->enabled());
     BikeSession::Unregister(session);
+}
+
+TEST(BikeCrash, TheRiderFliesOnAsARagDollWhileTheBikeStops) {
+    RideWorld w;
+    w.loadFlat(obstacle("Barrier", 20));
+    startRiding(w);
+    bikeController* b = w.bike();
+    eng::Vec3 before{};
+    ASSERT_TRUE(rideUntil(w, 10, [&] {
+        if (!hit()) before = w.body()->velocity();
+        return hit();
+    }));
+    ASSERT_GT(before.x, 8.f);
+    const auto bones = b->RagdollObject->getComponentsInChildren<eng::Rigidbody>();
+    ASSERT_EQ(bones.size(), 11u);
+    for (eng::Rigidbody* bone : bones)
+        EXPECT_LT(eng::Vec3::distance(bone->velocity(), before), 1e-3f);
+    EXPECT_LT(w.body()->velocity().x, before.x * 0.7f);  // the barrier stopped the bike
+    w.seconds(1);
+    // Over the barrier, whose collider the crash switched off, and well ahead of the bike.
+    const eng::Transform* pelvis = b->RagdollObject->transform().find("Pelvis");
+    EXPECT_GT(pelvis->position().x, 21.f);
+    EXPECT_GT(pelvis->position().x, b->transform().position().x + 1.f);
 }
 
 TEST(BikeCrash, FallTriggerRightAfterAnObstacleDoesNotThrowTheBike) {
@@ -124,14 +158,16 @@ TEST(BikeCrash, FallTriggerThrowsTheBikeAndStopsTheDriveStep) {
 
 TEST(BikeCheckPoint, RecordsItsRespawnPointOnceAndShowsItsSignal) {
     RideWorld w;
-    w.loadFlat(trigger("CheckPoint1", 8, "Untagged", kCheckPointChildren) + "," +
-               trigger("CheckPoint2", 14, "Untagged", R"({"name": "Spot", "position": [1, -1.45, 0]})"));
+    w.loadFlat(
+        trigger("CheckPoint1", 8, "Untagged", kCheckPointChildren) + "," +
+        trigger("CheckPoint2", 14, "Untagged", R"({"name": "Spot", "position": [1, -1.45, 0]})"));
     CountingSession session;
     BikeSession::Register(*w.bike(), session);
     startRiding(w);
     bikeController* b = w.bike();
     eng::Object* first = w.find("CheckPoint1");
-    ASSERT_TRUE(rideUntil(w, 10, [&] { return b->CurrentCheckPoint.get() == first->transform().getChild(0); }));
+    ASSERT_TRUE(rideUntil(
+        w, 10, [&] { return b->CurrentCheckPoint.get() == first->transform().getChild(0); }));
     EXPECT_FALSE(first->getComponent<eng::Collider>()->enabled());
     EXPECT_EQ(session.checkpoints, 1);
     EXPECT_EQ(session.lastSignal, w.find("CheckPoint1/Signal"));
@@ -155,8 +191,8 @@ TEST(BikeCheckPoint, RecordsItsRespawnPointOnceAndShowsItsSignal) {
 
 TEST(BikeFinish, SeveralFinishTriggersGiveOneCompletion) {
     RideWorld w;
-    w.loadFlat(trigger("LevelComplete", 8, "Untagged", R"({"name": "Flag", "active": false})") + "," +
-               trigger("LevelComplete2", 12));
+    w.loadFlat(trigger("LevelComplete", 8, "Untagged", R"({"name": "Flag", "active": false})") +
+               "," + trigger("LevelComplete2", 12));
     CountingSession session;
     BikeSession::Register(*w.bike(), session);
     startRiding(w);
@@ -219,8 +255,9 @@ class BikeRespawn : public ::testing::TestWithParam<RespawnCase> {};
 // No level session: 3 s after the crash the bike puts itself back and counts the retry.
 TEST_P(BikeRespawn, StandsUprightAtTheCheckPointAtRestBrakedAndSeated) {
     RideWorld w;
-    std::string hazard = std::string(GetParam().hazard) == "Obstacle" ? obstacle("Barrier", 16)
-                                                                      : trigger("Pit", 16, "FallZone");
+    std::string hazard = std::string(GetParam().hazard) == "Obstacle"
+                             ? obstacle("Barrier", 16)
+                             : trigger("Pit", 16, "FallZone");
     w.loadFlat(trigger("CheckPoint", 8, "Untagged", kCheckPointChildren) + "," + hazard);
     startRiding(w);
     bikeController* b = w.bike();
@@ -232,7 +269,8 @@ TEST_P(BikeRespawn, StandsUprightAtTheCheckPointAtRestBrakedAndSeated) {
     // ... and rides on from there.
     w.throttle(1);
     w.seconds(1);
-    EXPECT_GT(b->transform().position().x, w.find("CheckPoint/RespawnPoint")->transform().position().x + 1);
+    EXPECT_GT(b->transform().position().x,
+              w.find("CheckPoint/RespawnPoint")->transform().position().x + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BikeRespawn,
@@ -261,7 +299,8 @@ TEST(BikeRespawn, OutOfRetriesTheCrashEndsTheGameAndLaterRespawnsAreRefused) {
     heardSounds().clear();
     gameEndSpeeds().clear();
     OruEvents::PlaySingleShotSound.Subscribe(&hearSound);
-    w.loadFlat(trigger("CheckPoint", 8, "Untagged", kCheckPointChildren) + "," + obstacle("Barrier", 16));
+    w.loadFlat(trigger("CheckPoint", 8, "Untagged", kCheckPointChildren) + "," +
+               obstacle("Barrier", 16));
     Oru::RetryCountLeft = Oru::TotalRetryCount = 2;
     startRiding(w);
     bikeController* b = w.bike();
