@@ -4,6 +4,7 @@
 
 #include "engine/ads/ads.h"
 #include "engine/core/log.h"
+#include "engine/platform/app_links.h"
 #include "engine/platform/screen.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/player_prefs.h"
@@ -19,8 +20,10 @@ eng::EngineSystem* GameRuntime::system(const std::string& name) const {
 }
 
 namespace {
-// Product name, identifier and version from content/app.json, when the content has one.
+// Product name, identifier, version and web addresses from content/app.json, when the content
+// has one.
 void readAppInfo(const std::string& contentDir) {
+    eng::AppLinks::clear();
     std::ifstream in(contentDir + "/app.json");
     if (!in) return;
     try {
@@ -28,6 +31,10 @@ void readAppInfo(const std::string& contentDir) {
         eng::Application::setInfo(j.value("productName", std::string("Trialbike")),
                                   j.value("identifier", std::string("org.trialbike.game")),
                                   j.value("version", std::string("0.1.0")));
+        // The web addresses the buttons open.
+        if (auto it = j.find("links"); it != j.end() && it->is_object())
+            for (auto l = it->begin(); l != it->end(); ++l)
+                if (l->is_string()) eng::AppLinks::set(l.key(), l->get<std::string>());
     } catch (const std::exception& e) {
         eng::Log::warning(contentDir + "/app.json: " + e.what());
     }

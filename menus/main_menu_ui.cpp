@@ -1,0 +1,200 @@
+#include "menus/main_menu_ui.h"
+
+#include <string>
+
+#include "engine/ads/ads.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/platform/app_links.h"
+#include "engine/platform/screen.h"
+#include "engine/render/quality.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/tween/tween.h"
+#include "menus/menu_util.h"
+#include "persistence/preferences.h"
+
+namespace game {
+
+TB_REGISTER(MainMenuUI)
+
+void MainMenuUI::reflect(eng::Reflector<MainMenuUI>& r) {
+    r.field("BtnClickClip", &MainMenuUI::BtnClickClip)
+        .field("TemporaryLoading", &MainMenuUI::TemporaryLoading)
+        .field("SettingsPanel", &MainMenuUI::SettingsPanel)
+        .field("ExitPanel", &MainMenuUI::ExitPanel)
+        .field("SoundOnBtn", &MainMenuUI::SoundOnBtn)
+        .field("SoundOffBtn", &MainMenuUI::SoundOffBtn)
+        .field("LowTick", &MainMenuUI::LowTick)
+        .field("HighTick", &MainMenuUI::HighTick)
+        .field("congratsPanel", &MainMenuUI::congratsPanel)
+        .field("CoinsText", &MainMenuUI::CoinsText);
+    r.op("btn_Play", &MainMenuUI::btn_Play)
+        .op("btn_More_Vem", &MainMenuUI::btn_More_Vem)
+        .op("btn_rate_Now", &MainMenuUI::btn_rate_Now)
+        .op("btn_PrivacyPolicy", &MainMenuUI::btn_PrivacyPolicy)
+        .op("btn_SettingsOpen", &MainMenuUI::btn_SettingsOpen)
+        .op("btn_SettingsClose", &MainMenuUI::btn_SettingsClose)
+        .op("btn_Exit", &MainMenuUI::btn_Exit)
+        .op("btn_RejectExit", &MainMenuUI::btn_RejectExit)
+        .op("btn_AcceptExit", &MainMenuUI::btn_AcceptExit)
+        .op("BtnWatchVideo", &MainMenuUI::BtnWatchVideo)
+        .op("VideoReward", &MainMenuUI::VideoReward)
+        .op("SetSound", &MainMenuUI::SetSound)
+        .op("SetQuality", &MainMenuUI::SetQuality)
+        .op("PlaySound", &MainMenuUI::PlaySound)
+        .op("showCoins", &MainMenuUI::showCoins);
+}
+
+void MainMenuUI::start() {
+    eng::Ads::initialize();
+    srcBtnClick.reset(gameObject().addComponent<eng::AudioSource>());
+    setActive(TemporaryLoading, false);
+    // A menu reached from a paused level must not stay paused or silent.
+    eng::AudioListener::pause(false);
+    eng::Time::setTimeScale(1);
+
+    int starts = Preferences::Instance().RateUs() + 1;
+    Preferences::Instance().RateUs(starts);
+    eng::Log::info(std::to_string(starts));
+    if ((starts & 7) == 0) eng::Log::info("in rateus");
+
+    Set_initial_Sound();
+    Set_initial_Quality();
+    showCoins();
+    eng::Ads::showBanner(eng::BannerPosition::Top, eng::BannerSize::Adaptive);
+}
+
+void MainMenuUI::btn_Play() {
+    PlaySound();
+    setActive(TemporaryLoading, true);
+    eng::SceneManager::LoadScene("LevelSelection");
+}
+
+void MainMenuUI::btn_More_Vem() {
+    PlaySound();
+    openLink(eng::AppLinks::get(eng::AppLinks::kDeveloperPage));
+}
+
+void MainMenuUI::btn_rate_Now() {
+    PlaySound();
+    openLink(eng::AppLinks::storePageFor(eng::Application::identifier()));
+}
+
+void MainMenuUI::btn_PrivacyPolicy() {
+    PlaySound();
+    openLink(eng::AppLinks::get(eng::AppLinks::kPrivacyPolicy));
+}
+
+void MainMenuUI::btn_SettingsOpen() {
+    PlaySound();
+    openPanel(SettingsPanel.get());
+}
+
+void MainMenuUI::btn_SettingsClose() {
+    PlaySound();
+    closePanel(SettingsPanel.get());
+}
+
+void MainMenuUI::btn_Exit() {
+    PlaySound();
+    openPanel(ExitPanel.get());
+}
+
+void MainMenuUI::btn_RejectExit() {
+    PlaySound();
+    closePanel(ExitPanel.get());
+}
+
+void MainMenuUI::btn_AcceptExit() {
+    PlaySound();
+    eng::Application::quit();
+}
+
+void MainMenuUI::BtnWatchVideo() {
+    if (!eng::Ads::isRewardedVideoAvailable()) return;
+    eng::Ref<MainMenuUI> self(this);
+    // The handler is skipped when the menu is gone by the time the video ends.
+    eng::Ads::showRewardedVideo(
+        [self](bool watched) {
+            if (MainMenuUI* m = self.get()) m->VideoReward(watched);
+        },
+        this);
+}
+
+void MainMenuUI::VideoReward(bool completed) {
+    if (!completed) return;
+    Preferences::Instance().Coins(Preferences::Instance().Coins() + 1000);
+    setActive(congratsPanel, true);
+    showCoins();
+}
+
+void MainMenuUI::SetSound(bool status) {
+    eng::AudioListener::volume(status ? 1.f : 0.f);
+    Preferences::Instance().SoundStatus(status ? 1 : 0);
+    SetSoundUI();
+}
+
+void MainMenuUI::SetQuality(bool high) {
+    eng::QualitySettings::setQualityLevel(high ? 1 : 0);
+    Preferences::Instance().QualityStatus(high ? 1 : 0);
+    SetQualityUI();
+}
+
+void MainMenuUI::PlaySound() {
+    eng::AudioSource* src = srcBtnClick.get();
+    if (!src) return;
+    src->clip(BtnClickClip);
+    src->Play();
+}
+
+void MainMenuUI::showCoins() {
+    if (eng::Text* t = CoinsText.get()) t->setText(coinsLabel(Preferences::Instance().Coins()));
+}
+
+void MainMenuUI::Set_initial_Sound() { SetSound(Preferences::Instance().SoundStatus() != 0); }
+
+void MainMenuUI::Set_initial_Quality() { SetQuality(Preferences::Instance().QualityStatus() != 0); }
+
+void MainMenuUI::SetSoundUI() {
+    bool on = Preferences::Instance().SoundStatus() != 0;
+    setActive(SoundOnBtn, on);
+    setActive(SoundOffBtn, !on);
+}
+
+void MainMenuUI::SetQualityUI() {
+    bool high = Preferences::Instance().QualityStatus() != 0;
+    setActive(LowTick, !high);
+    setActive(HighTick, high);
+}
+
+void MainMenuUI::openPanel(eng::Object* panel) {
+    if (!panel) return;
+    panel->setActive(true);
+    if (eng::Transform* slider = panel->transform().getChild(0))
+        eng::Tween::moveLocal(*slider, eng::Vec3::zero(), kSlideSeconds).setEase(eng::Ease::OutBounce);
+}
+
+void MainMenuUI::closePanel(eng::Object* panel) {
+    if (!panel) return;
+    eng::Transform* slider = panel->transform().getChild(0);
+    if (!slider) {
+        panel->setActive(false);
+        return;
+    }
+    // The panel stays up while its slider leaves, and is hidden when the slide ends.
+    eng::Ref<MainMenuUI> self(this);
+    bool settings = panel == SettingsPanel.get();
+    eng::Tween::moveLocal(*slider, {0, kHiddenY, 0}, kSlideSeconds).onComplete([self, settings] {
+        MainMenuUI* m = self.get();
+        if (!m) return;
+        if (settings) m->OnSettingsClosed();
+        else m->OnExitClosed();
+    });
+}
+
+void MainMenuUI::OnSettingsClosed() { setActive(SettingsPanel, false); }
+
+void MainMenuUI::OnExitClosed() { setActive(ExitPanel, false); }
+
+}  // namespace game

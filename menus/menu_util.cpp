@@ -1,0 +1,18 @@
+#include "menus/menu_util.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/screen.h"
+
+namespace game {
+
+std::string coinsLabel(int coins) { return std::to_string(coins) + " $"; }
+
+void openLink(const std::string& url) {
+    if (url.empty()) {
+        eng::Log::warning("No web address set for this button (content/app.json, \"links\")");
+        return;
+    }
+    eng::Application::openURL(url);
+}
+
+}  // namespace game

@@ -1,0 +1,269 @@
+// The main menu end to end: first start, the start counter, sound and quality applied for the
+// whole run and kept across restarts, the sliding panels, free coins, the web pages and quitting.
+#include <cmath>
+
+#include "engine/ads/ads.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/time.h"
+#include "engine/platform/screen.h"
+#include "engine/render/quality.h"
+#include "engine/ui/rect_transform.h"
+#include "menus/main_menu_ui.h"
+#include "menus_fixture.h"
+
+namespace tbtest {
+namespace {
+
+using eng::PlayerPrefs;
+
+constexpr const char* kSettings = "Canvas/SettingsPanel";
+constexpr const char* kSettingsSlider = "Canvas/SettingsPanel/Slider";
+constexpr const char* kSoundOn = "Canvas/SettingsPanel/Slider/SoundRow/SoundOnBtn";
+constexpr const char* kSoundOff = "Canvas/SettingsPanel/Slider/SoundRow/SoundOffBtn";
+constexpr const char* kLowTick = "Canvas/SettingsPanel/Slider/QualityRow/LowBtn/LowTick";
+constexpr const char* kHighTick = "Canvas/SettingsPanel/Slider/QualityRow/HighBtn/HighTick";
+constexpr const char* kCoins = "Canvas/TopBar/Coins/CoinsText";
+
+// Where the slide has got to: the Transform a tween moves, once laid out; before its first
+// layout the rectangle's own position.
+float sliderY(const char* path) {
+    eng::Object* o = findAny(path);
+    if (!o->activeInHierarchy()) return o->getComponent<eng::RectTransform>()->anchoredPosition().y;
+    return o->transform().localPosition().y;
+}
+
+TEST(MenusMainMenu, FirstStartAppliesTheStoredDefaults) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    eng::QualitySettings::setQualityLevel(1);  // the menu, not a leftover, decides
+    eng::AudioListener::volume(0.3f);
+    run.frames(1);
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.f);
+    EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 0);
+    EXPECT_EQ(textOf(kCoins), "1000 $");
+    EXPECT_EQ(PlayerPrefs::GetInt("rateUs"), 2);
+    EXPECT_TRUE(logged("2"));
+    EXPECT_FALSE(logged("in rateus"));
+    EXPECT_TRUE(isActive("Canvas/PlayBtn"));
+    EXPECT_FALSE(isActive("Canvas/TemporaryLoading"));
+    EXPECT_FALSE(isActive(kSettings));
+    EXPECT_TRUE(eng::Ads::isInitialized());
+    EXPECT_TRUE(eng::Ads::isBannerShown());
+    // The switches inside the closed panel already show the stored state.
+    EXPECT_TRUE(findAny(kSoundOn)->activeSelf());
+    EXPECT_FALSE(findAny(kSoundOff)->activeSelf());
+    EXPECT_TRUE(findAny(kLowTick)->activeSelf());
+    EXPECT_FALSE(findAny(kHighTick)->activeSelf());
+}
+
+TEST(MenusMainMenu, EveryEighthStartLogsTheRatingHint) {
+    struct Case {
+        int stored, expected;
+        bool hint;
+    };
+    for (Case c : {Case{7, 8, true}, Case{8, 9, false}, Case{15, 16, true}, Case{23, 24, true},
+                   Case{12, 13, false}}) {
+        TempDir data;
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        PlayerPrefs::SetInt("rateUs", c.stored);
+        run.frames(2);
+        EXPECT_EQ(PlayerPrefs::GetInt("rateUs"), c.expected) << c.stored;
+        EXPECT_TRUE(logged(std::to_string(c.expected))) << c.stored;
+        EXPECT_EQ(logged("in rateus"), c.hint) << c.stored;
+    }
+}
+
+TEST(MenusMainMenu, SoundSwitchSurvivesARestart) {
+    TempDir data;
+    {
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        run.frames(1);
+        run.press("SettingsBtn");
+        run.seconds(0.6);
+        run.press("SoundOnBtn");  // on shows while sound is on; pressing it switches it off
+        EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.f);
+        EXPECT_EQ(PlayerPrefs::GetInt("sound"), 0);
+        EXPECT_FALSE(isActive(kSoundOn));
+        EXPECT_TRUE(isActive(kSoundOff));
+    }
+    eng::AudioListener::volume(1.f);
+    MenuRun again(data.str(), "MainMenu");
+    ASSERT_TRUE(again.ok()) << again.error();
+    again.frames(1);
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 0.f);
+    EXPECT_FALSE(findAny(kSoundOn)->activeSelf());
+    EXPECT_TRUE(findAny(kSoundOff)->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("rateUs"), 3);
+    // And back on.
+    again.press("SettingsBtn");
+    again.seconds(0.6);
+    again.press("SoundOffBtn");
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.f);
+    EXPECT_EQ(PlayerPrefs::GetInt("sound"), 1);
+}
+
+TEST(MenusMainMenu, QualitySwitchSetsTheEngineLevelAndTicks) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    run.frames(1);
+    run.press("SettingsBtn");
+    run.seconds(0.6);
+    run.press("HighBtn");
+    EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("quality"), 1);
+    EXPECT_FALSE(isActive(kLowTick));
+    EXPECT_TRUE(isActive(kHighTick));
+    run.press("LowBtn");
+    EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("quality"), 0);
+    EXPECT_TRUE(isActive(kLowTick));
+    EXPECT_FALSE(isActive(kHighTick));
+}
+
+TEST(MenusMainMenu, EnteredFromAPausedLevelItRunsAndPlays) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    eng::Time::setTimeScale(0);
+    eng::AudioListener::pause(true);
+    run.frames(1);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+    EXPECT_FALSE(eng::AudioListener::pause());
+}
+
+TEST(MenusMainMenu, SettingsAndExitPanelsSlideInAndOut) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    run.frames(1);
+    struct Panel {
+        const char *panel, *slider, *open, *close;
+    };
+    for (Panel p : {Panel{kSettings, kSettingsSlider, "SettingsBtn", "CloseBtn"},
+                    Panel{"Canvas/ExitPanel", "Canvas/ExitPanel/Slider", "ExitBtn", "NoBtn"}}) {
+        EXPECT_FLOAT_EQ(sliderY(p.slider), -1200.f) << p.panel;
+        run.press(p.open);
+        EXPECT_TRUE(isActive(p.panel));
+        run.seconds(0.2);
+        float mid = sliderY(p.slider);
+        EXPECT_GT(mid, -1200.f) << p.panel;
+        EXPECT_LT(mid, 0.f) << p.panel;
+        run.seconds(0.35);
+        EXPECT_NEAR(sliderY(p.slider), 0.f, 1e-3) << p.panel;
+        run.press(p.close);
+        run.seconds(0.3);  // still up while it slides out
+        EXPECT_TRUE(isActive(p.panel)) << p.panel;
+        EXPECT_LT(sliderY(p.slider), 0.f) << p.panel;
+        run.seconds(0.3);
+        EXPECT_FALSE(isActive(p.panel)) << p.panel;
+        EXPECT_NEAR(sliderY(p.slider), -1200.f, 1e-3) << p.panel;
+    }
+}
+
+TEST(MenusMainMenu, ReopeningWhileClosingKeepsThePanelUp) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    run.frames(1);
+    run.press("SettingsBtn");
+    run.seconds(0.6);
+    run.press("CloseBtn");
+    run.seconds(0.2);
+    run.press("SettingsBtn");
+    run.seconds(0.7);
+    EXPECT_TRUE(isActive(kSettings));
+    EXPECT_NEAR(sliderY(kSettingsSlider), 0.f, 1e-3);
+}
+
+TEST(MenusMainMenu, RewardedVideosPayOnlyWhenWatchedToTheEnd) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    eng::Ads::setDuration(eng::AdFormat::RewardedVideo, 0.5f);
+    run.frames(1);
+    for (int i = 1; i <= 2; ++i) {
+        run.press("FreeCoinsBtn");
+        EXPECT_TRUE(eng::Ads::isShowing());
+        run.seconds(0.7);
+        EXPECT_FALSE(eng::Ads::isShowing());
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 1000 + 1000 * i);
+        EXPECT_EQ(textOf(kCoins), std::to_string(1000 + 1000 * i) + " $");
+        EXPECT_TRUE(isActive("Canvas/CongratsPanel"));
+        run.press("OkBtn");
+        EXPECT_FALSE(isActive("Canvas/CongratsPanel"));
+    }
+    // Closed early: no coins, no notice.
+    run.press("FreeCoinsBtn");
+    run.press("Close");
+    run.seconds(0.7);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3000);
+    EXPECT_FALSE(isActive("Canvas/CongratsPanel"));
+}
+
+TEST(MenusMainMenu, NoVideoNoFeedback) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    eng::Ads::setMode(eng::AdsMode::Never);
+    run.frames(1);
+    run.press("FreeCoinsBtn");
+    run.seconds(1);
+    EXPECT_FALSE(eng::Ads::isShowing());
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 1000), 1000);
+    EXPECT_FALSE(isActive("Canvas/CongratsPanel"));
+}
+
+TEST(MenusMainMenu, ButtonsOpenTheConfiguredPages) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    run.frames(1);
+    EXPECT_EQ(eng::Application::productName(), "Trialbike");
+    struct Case {
+        const char *button, *url;
+    };
+    for (Case c : {Case{"RateBtn", "https://trialbike.example/store/apps/details?id=org.trialbike.game"},
+                   Case{"MoreGamesBtn", "https://trialbike.example/store/developer/trialbike-studio"},
+                   Case{"PrivacyBtn", "https://trialbike.example/privacy-policy"}}) {
+        size_t before = eng::Application::openedURLs().size();
+        run.press(c.button);
+        ASSERT_EQ(eng::Application::openedURLs().size(), before + 1) << c.button;
+        EXPECT_EQ(eng::Application::openedURLs().back(), c.url);
+    }
+}
+
+TEST(MenusMainMenu, PlayShowsTheLoadingCoverThenLevelSelection) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    run.frames(1);
+    auto* menu = findAny("Canvas")->getComponent<game::MainMenuUI>();
+    ASSERT_NE(menu, nullptr);
+    menu->btn_Play();
+    EXPECT_TRUE(isActive("Canvas/TemporaryLoading"));
+    EXPECT_EQ(run.scene(), "MainMenu");
+    run.frames(1);
+    EXPECT_EQ(run.scene(), "LevelSelection");
+    EXPECT_NE(findAny("Canvas/ModePanel"), nullptr);
+}
+
+TEST(MenusMainMenu, AcceptingTheExitQuits) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    eng::Application::clearQuitRequest();
+    run.frames(1);
+    run.press("ExitBtn");
+    run.seconds(0.6);
+    EXPECT_FALSE(eng::Application::isQuitRequested());
+    run.press("YesBtn");
+    EXPECT_TRUE(eng::Application::isQuitRequested());
+    eng::Application::clearQuitRequest();
+}
+
+}  // namespace
+}  // namespace tbtest
