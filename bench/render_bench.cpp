@@ -52,6 +52,28 @@ long residentKiB() {
     return 0;
 }
 
+void releaseCourse();
+
+// One window for the whole run: SDL does not always reconnect to the display for a second.
+Window* benchWindow(std::string* error) {
+    static std::unique_ptr<Window> window = [error] {
+        WindowConfig cfg;
+        cfg.width = kWidth;
+        cfg.height = kHeight;
+        cfg.vsync = false;
+        cfg.resizable = false;
+        auto w = Window::open(cfg, error);
+        // The scene's GL objects go before the context does.
+        std::atexit(releaseCourse);
+        return w;
+    }();
+    if (window) {
+        window->makeCurrent();
+        gl::load(&Window::glProcAddress);
+    }
+    return window.get();
+}
+
 std::shared_ptr<Material> mat(ShaderKind kind, Color c) {
     auto m = std::make_shared<Material>(kind);
     m->color(c);
@@ -73,20 +95,18 @@ Object* shape(const char* name, MeshShape s, Vec3 size, Vec3 pos,
 // it, a bike with its rider, a sky, the sun, and the riding interface on top.
 struct Course {
     Engine engine;
-    std::unique_ptr<Window> window;
+    Window* window = nullptr;
     std::unique_ptr<RenderSystem> render;
     Transform* camera = nullptr;
     Transform* bike = nullptr;
     std::string error;
     std::shared_ptr<Font> font;
+    OverlayFn overlay;
+    int overlayId = 0;
+    Camera* cameraComponent = nullptr;
 
     bool open() {
-        WindowConfig cfg;
-        cfg.width = kWidth;
-        cfg.height = kHeight;
-        cfg.vsync = false;
-        cfg.resizable = false;
-        window = Window::open(cfg, &error);
+        window = benchWindow(&error);
         if (!window) return false;
         auto r = createGlRenderer(&Window::glProcAddress, &error);
         if (!r) return false;
@@ -156,7 +176,7 @@ struct Course {
         Object* cam = Object::create("Main Camera");
         cam->setTag("MainCamera");
         camera = &cam->transform();
-        auto* c = cam->addComponent<Camera>();
+        auto* c = cameraComponent = cam->addComponent<Camera>();
         c->fieldOfView(60);
         c->farClipPlane(400);
         c->allowHDR(true);
@@ -165,7 +185,7 @@ struct Course {
         sun->addComponent<Light>();
 
         font = Font::get("DejaVuSans-Bold");
-        render->addOverlay(0, [this](Batch2D& b) {
+        overlay = [this](Batch2D& b) {
             auto panel = Sprites::get("panel");
             SpriteDrawOptions sliced;
             sliced.type = ImageType::Sliced;
@@ -191,7 +211,8 @@ struct Course {
             fill.type = ImageType::Filled;
             fill.fillAmount = 0.6f;
             b.sprite(*Sprites::get("ring"), {600, 600, 80, 80}, {1, 0.8f, 0, 1}, fill);
-        });
+        };
+        overlayId = render->addOverlay(0, overlay);
     }
 
     // Rides the bike along and the camera after it, as a frame of the game would.
@@ -206,6 +227,10 @@ struct Course {
 std::unique_ptr<Course> g_course;
 bool g_courseTried = false;
 
+void releaseCourse() {
+    g_course.reset();
+}
+
 Course* course() {
     if (!g_courseTried) {
         g_courseTried = true;
@@ -213,8 +238,6 @@ Course* course() {
         if (!g_course->open()) std::fprintf(stderr, "render bench: %s\n", g_course->error.c_str());
     }
     if (!g_course || !g_course->render) return nullptr;
-    g_course->window->makeCurrent();
-    gl::load(&Window::glProcAddress);
     return g_course.get();
 }
 
@@ -226,8 +249,11 @@ void runFrames(benchmark::State& state, bool empty) {
     }
     QualitySettings::setQualityLevel(static_cast<int>(state.range(0)));
     std::vector<MeshRenderer*> hidden;
-    if (empty)
+    if (empty) {
         for (MeshRenderer* r : MeshRenderer::active()) hidden.push_back(r);
+        c->render->removeOverlay(c->overlayId);
+        c->cameraComponent->clearFlags(CameraClear::SolidColor);
+    }
     for (MeshRenderer* r : hidden) r->setEnabled(false);
     // Warm up: shaders compile and buffers upload before timing.
     for (int i = 0; i < 5; ++i) {
@@ -247,6 +273,10 @@ void runFrames(benchmark::State& state, bool empty) {
         submit += c->render->submitMs();
     }
     for (MeshRenderer* r : hidden) r->setEnabled(true);
+    if (empty) {
+        c->overlayId = c->render->addOverlay(0, c->overlay);
+        c->cameraComponent->clearFlags(CameraClear::Skybox);
+    }
     double n = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["prepare_ms"] = prepare / n;
@@ -262,11 +292,12 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Baseline: the same frame with every mesh renderer switched off (sky, interface, swap).
-void BM_FrameWithoutMeshes(benchmark::State& state) {
+// Baseline: a frame that only clears the screen and presents it (no meshes, sky or
+// interface): the fixed cost of a 1280x720 frame through Mesa and Xvfb at that quality.
+void BM_ClearOnlyFrame(benchmark::State& state) {
     runFrames(state, true);
 }
-BENCHMARK(BM_FrameWithoutMeshes)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOnlyFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The CPU side of a frame outside the driver: gathering, world matrices, culling, sorting and
 // the shadow set-up, with no OpenGL call.
@@ -295,14 +326,10 @@ BENCHMARK(BM_PrepareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_TestCourse(benchmark::State& state) {
     g_course.reset();  // its objects would be drawn too
     g_courseTried = true;
-    WindowConfig cfg;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
-    cfg.vsync = false;
-    cfg.resizable = false;
     std::string error;
-    auto window = Window::open(cfg, &error);
+    Window* window = benchWindow(&error);
     if (!window) {
+        std::fprintf(stderr, "render bench: %s\n", error.c_str());
         state.SkipWithError(("no OpenGL window (run under xvfb-run): " + error).c_str());
         return;
     }
@@ -318,6 +345,7 @@ void BM_TestCourse(benchmark::State& state) {
     double rssBefore = residentKiB() / 1024.0;
     auto rt = std::make_unique<GameRuntime>();
     if (!rt->start(o, &error)) {
+        std::fprintf(stderr, "render bench: %s\n", error.c_str());
         state.SkipWithError(("TestCourse does not start: " + error).c_str());
         return;
     }
