@@ -230,10 +230,11 @@ def main_menu():
         pill_button("HighBtn", "HIGH", BLUE, rect((1, 0), (240, 96), (-120, 48)),
                     [mm("SetQuality", True)], size=36, children=[tick("HighTick")]),
     ])
-    settings = modal("SettingsPanel", (600, 560), [
+    settings = modal("SettingsPanel", (600, 540), [
         card_header("SETTINGS"),
-        round_button("CloseBtn", "close", RED, rect((1, 1), (84, 84), (-6, 6)), [mm("btn_SettingsClose")]),
+        round_button("CloseBtn", "close", RED, rect((1, 1), (72, 72), (-54, -48)), [mm("btn_SettingsClose")]),
         sound_row, quality_row,
+        label("Version", "TRIALBIKE 0.1.0", 20, GREY, r=rect((0.5, 0), (400, 30), (0, 30)), bold=False),
     ])
     exit_panel = modal("ExitPanel", (600, 380), [
         card_header("QUIT GAME"),
@@ -328,12 +329,14 @@ def level_selection():
                                 [image("panel", color, raycast=True), button([ls("btnSelectLevel", n)])], [
                 node("Lip", rect(amin=(0, 0), amax=(1, 0), size=(0, 10), pivot=(0.5, 1), pos=(0, 4)),
                      [image("panel", [0, 0, 0, 0.22])]),
-                label("Number", str(n), 48, WHITE),
-                node("lock", stretch(), [image("panel", SHADE)], []),
+                label("Number", str(n), 44, WHITE, r=rect((0.5, 1), (116, 60), (0, -36))),
+                node("Play", rect((0.5, 0), (34, 34), (0, 30)), [image("play", [1, 1, 1, 0.9], preserveAspect=True)]),
+                node("lock", rect((0.5, 0), (50, 50), (0, 32)), [image("panel", [0.07, 0.1, 0.16, 0.92],
+                                                                     preserveAspect=True)], []),
             ]))
         level_panels.append(node(name.title(), stretch(), [], [
-            label("AreaName", name, 30, [1, 1, 1, 0.9], r=rect((0.5, 0.5), (600, 44), (0, 170))),
-            node("Grid", rect((0.5, 0.5), (652, 252), (0, -20)), [], buttons),
+            label("AreaName", name, 30, [1, 1, 1, 0.9], r=rect((0.5, 0.5), (600, 44), (0, 140))),
+            node("Grid", rect((0.5, 0.5), (652, 252), (0, -50)), [], buttons),
         ], active=(i == 0)))
     levels_panel = node("LevelsPanel", stretch(), [], [top_bar("SELECT LEVEL", "btn_backLevels")] + level_panels,
                         active=False)
