@@ -245,11 +245,11 @@ def main_menu():
     ])
     congrats = node("CongratsPanel", stretch(), [image("white", SHADE, raycast=True),
                                                   {"type": "PanelToggle"}], [
-        node("Card", rect((0.5, 0.5), (560, 440), (0, 0)), [image("panel", CARD)], [
+        node("Card", rect((0.5, 0.5), (560, 480), (0, 0)), [image("panel", CARD)], [
             card_header("REWARD"),
             node("CoinIcon", rect((0.5, 1), (120, 120), (0, -180)), [image("coin", COIN, preserveAspect=True)]),
             label("Amount", "+1000 $", 56, ORANGE, r=rect((0.5, 1), (500, 70), (0, -285))),
-            pill_button("OkBtn", "GREAT!", GREEN, rect((0.5, 0), (260, 92), (0, 66)),
+            pill_button("OkBtn", "GREAT!", GREEN, rect((0.5, 0), (260, 92), (0, 72)),
                         [call("Canvas/CongratsPanel", "PanelToggle", "Hide")], size=38),
         ])], active=False)
     loading = node("TemporaryLoading", stretch(), [image("white", [0.06, 0.09, 0.14, 0.92], raycast=True)], [
@@ -305,7 +305,7 @@ def level_selection():
         if i > 0:
             lock = node("ForsetLock" if i == 1 else "SeaLock", stretch(), [image("panel", [0.07, 0.1, 0.16, 0.9])], [
                 node("LockIcon", rect((0.5, 0.5), (92, 92), (0, 50)), [image("lock", WHITE, preserveAspect=True)]),
-                label("Hint", "REACH LEVEL %d" % first, 22, [1, 1, 1, 0.9], r=rect((0.5, 0.5), (200, 40), (0, -30))),
+                label("Hint", "REACH\nLEVEL %d" % first, 24, [1, 1, 1, 0.92], r=rect((0.5, 0.5), (200, 70), (0, -44))),
             ])
             kids.append(lock)
         btn_name = ["ValleyBtn", "ForsetBtn", "SeaBtn"][i]
@@ -422,7 +422,7 @@ def vehicle_selection():
         pill_button("PlayBtn", "RIDE", ORANGE, rect((1, 0), (270, 92), (-30 - 135, 26 + 46)), [bs("Next")],
                     size=40, icon="play"),
     ])
-    prompt = node("CoinPrompt", rect((0.5, 0), (560, 84), (0, 290)), [image("panel", RED)], [
+    prompt = node("CoinPrompt", rect((0.5, 0), (560, 84), (0, 234)), [image("panel", RED)], [
         label("Message", "NOT ENOUGH COINS!", 34, WHITE)], active=False)
     confetti = node("Confetti", rect((0.5, 0.5), (10, 10), (0, 40)), [{"type": "ParticleBurst"}])
 
