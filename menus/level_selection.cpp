@@ -100,9 +100,13 @@ eng::Routine LevelSelection::openStoreNextFrame() {
     eng::SceneManager::LoadScene("VehicleSelection");
 }
 
-void LevelSelection::btn_back() { eng::SceneManager::LoadScene("MainMenu"); }
+void LevelSelection::btn_back() {
+    eng::SceneManager::LoadScene("MainMenu");
+}
 
-void LevelSelection::btnUnlockAllLevel() { Preferences::Instance().LevelUnlock(int(levels.size())); }
+void LevelSelection::btnUnlockAllLevel() {
+    Preferences::Instance().LevelUnlock(int(levels.size()));
+}
 
 void LevelSelection::PlaySound() {
     eng::AudioSource* src = srcBtnClick.get();

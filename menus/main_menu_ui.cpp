@@ -152,9 +152,13 @@ void MainMenuUI::showCoins() {
     if (eng::Text* t = CoinsText.get()) t->setText(coinsLabel(Preferences::Instance().Coins()));
 }
 
-void MainMenuUI::Set_initial_Sound() { SetSound(Preferences::Instance().SoundStatus() != 0); }
+void MainMenuUI::Set_initial_Sound() {
+    SetSound(Preferences::Instance().SoundStatus() != 0);
+}
 
-void MainMenuUI::Set_initial_Quality() { SetQuality(Preferences::Instance().QualityStatus() != 0); }
+void MainMenuUI::Set_initial_Quality() {
+    SetQuality(Preferences::Instance().QualityStatus() != 0);
+}
 
 void MainMenuUI::SetSoundUI() {
     bool on = Preferences::Instance().SoundStatus() != 0;
@@ -172,7 +176,8 @@ void MainMenuUI::openPanel(eng::Object* panel) {
     if (!panel) return;
     panel->setActive(true);
     if (eng::Transform* slider = panel->transform().getChild(0))
-        eng::Tween::moveLocal(*slider, eng::Vec3::zero(), kSlideSeconds).setEase(eng::Ease::OutBounce);
+        eng::Tween::moveLocal(*slider, eng::Vec3::zero(), kSlideSeconds)
+            .setEase(eng::Ease::OutBounce);
 }
 
 void MainMenuUI::closePanel(eng::Object* panel) {
@@ -188,13 +193,19 @@ void MainMenuUI::closePanel(eng::Object* panel) {
     eng::Tween::moveLocal(*slider, {0, kHiddenY, 0}, kSlideSeconds).onComplete([self, settings] {
         MainMenuUI* m = self.get();
         if (!m) return;
-        if (settings) m->OnSettingsClosed();
-        else m->OnExitClosed();
+        if (settings)
+            m->OnSettingsClosed();
+        else
+            m->OnExitClosed();
     });
 }
 
-void MainMenuUI::OnSettingsClosed() { setActive(SettingsPanel, false); }
+void MainMenuUI::OnSettingsClosed() {
+    setActive(SettingsPanel, false);
+}
 
-void MainMenuUI::OnExitClosed() { setActive(ExitPanel, false); }
+void MainMenuUI::OnExitClosed() {
+    setActive(ExitPanel, false);
+}
 
 }  // namespace game

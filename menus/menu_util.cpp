@@ -5,7 +5,9 @@
 
 namespace game {
 
-std::string coinsLabel(int coins) { return std::to_string(coins) + " $"; }
+std::string coinsLabel(int coins) {
+    return std::to_string(coins) + " $";
+}
 
 void openLink(const std::string& url) {
     if (url.empty()) {

@@ -77,7 +77,9 @@ void ParticleBurst::update() {
     }
 }
 
-void ParticleBurst::onDisable() { clearPieces(); }
+void ParticleBurst::onDisable() {
+    clearPieces();
+}
 
 void ParticleBurst::clearPieces() {
     for (auto& p : pieces_)

@@ -17,13 +17,14 @@ class ParticleBurst : public eng::Behaviour {
 
   public:
     int count = 60;
-    float lifetime = 1.6f;      // seconds
-    float speed = 900.f;        // canvas units a second at the throw, at most
-    float gravity = 1400.f;     // canvas units a second squared
+    float lifetime = 1.6f;   // seconds
+    float speed = 900.f;     // canvas units a second at the throw, at most
+    float gravity = 1400.f;  // canvas units a second squared
     eng::Vec2 pieceSize{18, 10};
-    std::vector<eng::Color> colors{eng::Color(1, 0.78f, 0.24f, 1), eng::Color(0.95f, 0.33f, 0.24f, 1),
-                                   eng::Color(0.2f, 0.7f, 0.95f, 1), eng::Color(0.45f, 0.85f, 0.35f, 1),
-                                   eng::Color(1, 1, 1, 1)};
+    std::vector<eng::Color> colors{eng::Color(1, 0.78f, 0.24f, 1),
+                                   eng::Color(0.95f, 0.33f, 0.24f, 1),
+                                   eng::Color(0.2f, 0.7f, 0.95f, 1),
+                                   eng::Color(0.45f, 0.85f, 0.35f, 1), eng::Color(1, 1, 1, 1)};
 
     void Play();
     bool isPlaying() const { return !pieces_.empty(); }

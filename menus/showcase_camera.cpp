@@ -22,7 +22,8 @@ void ShowcaseCamera::reflect(eng::Reflector<ShowcaseCamera>& r) {
 eng::Vec3 ShowcaseCamera::placeFor(float width, float height, const eng::ScreenRect& window) const {
     eng::Vec3 focus = targetOffset;
     if (const eng::Transform* t = target.get()) focus = t->position() + targetOffset;
-    if (width <= 0 || height <= 0 || window.width <= 0 || window.height <= 0) return transform().position();
+    if (width <= 0 || height <= 0 || window.width <= 0 || window.height <= 0)
+        return transform().position();
     const eng::Camera* cam = getComponent<eng::Camera>();
     const float fov = cam ? cam->fieldOfView() : 60.f;
     const float halfV = std::tan(fov * 0.5f * 3.14159265f / 180.f);
@@ -35,7 +36,8 @@ eng::Vec3 ShowcaseCamera::placeFor(float width, float height, const eng::ScreenR
     float cx = (window.x + window.width * 0.5f) / width * 2.f - 1.f;
     float cy = (window.y + window.height * 0.5f) / height * 2.f - 1.f;
     const eng::Transform& me = transform();
-    return focus - me.forward() * d - me.right() * (cx * d * halfV * aspect) - me.up() * (cy * d * halfV);
+    return focus - me.forward() * d - me.right() * (cx * d * halfV * aspect) -
+           me.up() * (cy * d * halfV);
 }
 
 void ShowcaseCamera::lateUpdate() {

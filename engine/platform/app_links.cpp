@@ -11,7 +11,9 @@ std::map<std::string, std::string, std::less<>>& links() {
 }
 }  // namespace
 
-void AppLinks::set(std::string_view name, std::string url) { links()[std::string(name)] = std::move(url); }
+void AppLinks::set(std::string_view name, std::string url) {
+    links()[std::string(name)] = std::move(url);
+}
 
 const std::string& AppLinks::get(std::string_view name) {
     static const std::string empty;
@@ -19,7 +21,9 @@ const std::string& AppLinks::get(std::string_view name) {
     return it == links().end() ? empty : it->second;
 }
 
-void AppLinks::clear() { links().clear(); }
+void AppLinks::clear() {
+    links().clear();
+}
 
 std::string AppLinks::storePageFor(const std::string& identifier) {
     const std::string& base = get(kStoreAppDetails);

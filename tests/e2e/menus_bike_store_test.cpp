@@ -19,9 +19,13 @@ constexpr const char* kPlay = "Canvas/InfoCard/PlayBtn";
 constexpr const char* kNext = "Canvas/NextBtn";
 constexpr const char* kPrev = "Canvas/PrevBtn";
 
-game::BikeSelection* store() { return findAny("Canvas")->getComponent<game::BikeSelection>(); }
+game::BikeSelection* store() {
+    return findAny("Canvas")->getComponent<game::BikeSelection>();
+}
 
-float fillOf(const char* path) { return *findAny(path)->getComponent<eng::Image>()->fillAmount(); }
+float fillOf(const char* path) {
+    return *findAny(path)->getComponent<eng::Image>()->fillAmount();
+}
 
 // Which of the four bikes is on the stand.
 int bikeOnShow() {
@@ -55,7 +59,8 @@ TEST(MenusBikeStore, FirstVisitShowsTheFreeBikeAndPrices) {
     run.seconds(0.4);  // the bars fill over 0.3 s
     const auto& specs = store()->specs;
     EXPECT_NEAR(fillOf("Canvas/InfoCard/SpeedBarRow/SpeedBarBack/SpeedBar"), specs[0].speed, 1e-5);
-    EXPECT_NEAR(fillOf("Canvas/InfoCard/HandlingBarRow/HandlingBarBack/HandlingBar"), specs[0].handling, 1e-5);
+    EXPECT_NEAR(fillOf("Canvas/InfoCard/HandlingBarRow/HandlingBarBack/HandlingBar"),
+                specs[0].handling, 1e-5);
 
     const auto& prices = store()->Price;
     for (int i = 1; i < 4; ++i) {

@@ -28,7 +28,9 @@ MenuRun::~MenuRun() {
     rt_.shutdown();
 }
 
-void MenuRun::frames(long n) { runner_->run(n, 60); }
+void MenuRun::frames(long n) {
+    runner_->run(n, 60);
+}
 
 void MenuRun::press(const std::string& name) {
     ScriptEvent e;
@@ -38,7 +40,9 @@ void MenuRun::press(const std::string& name) {
     frames(1);
 }
 
-std::string MenuRun::scene() { return rt_.scenes().activeSceneName(); }
+std::string MenuRun::scene() {
+    return rt_.scenes().activeSceneName();
+}
 
 eng::Object* findAny(const std::string& path) {
     auto slash = path.find('/');
@@ -46,7 +50,8 @@ eng::Object* findAny(const std::string& path) {
     for (eng::Object* o : eng::Engine::get().sceneObjects()) {
         if (o->transform().parent() || o->name() != root || o->isDestroyed()) continue;
         if (slash == std::string::npos) return o;
-        if (eng::Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
+        if (eng::Transform* t = o->transform().find(path.substr(slash + 1)))
+            return &t->gameObject();
     }
     return nullptr;
 }

@@ -19,7 +19,8 @@ class MenuRun {
   public:
     // Starts the game on `scene`. The store is open and the scene loaded, but its first frame has
     // not run: keys written now are what the scene finds.
-    MenuRun(const std::string& dataDir, const std::string& scene, int width = 1280, int height = 720);
+    MenuRun(const std::string& dataDir, const std::string& scene, int width = 1280,
+            int height = 720);
     ~MenuRun();
 
     bool ok() const { return ok_; }

@@ -13,7 +13,8 @@ using eng::PlayerPrefs;
 const char* const kAreaPanels[] = {"Valley", "Forest", "Sea"};
 
 std::string levelPath(int n) {
-    return std::string("Canvas/LevelsPanel/") + kAreaPanels[(n - 1) / 10] + "/Grid/Level" + std::to_string(n);
+    return std::string("Canvas/LevelsPanel/") + kAreaPanels[(n - 1) / 10] + "/Grid/Level" +
+           std::to_string(n);
 }
 
 eng::Button* buttonOf(const std::string& path) {
@@ -27,7 +28,8 @@ TEST(MenusLevelSelection, LocksFollowTheHighestOpenLevel) {
         int unlock;
         bool forest, sea;
     };
-    for (Case c : {Case{1, false, false}, Case{10, false, false}, Case{11, true, false}, Case{21, true, true}}) {
+    for (Case c : {Case{1, false, false}, Case{10, false, false}, Case{11, true, false},
+                   Case{21, true, true}}) {
         TempDir data;
         MenuRun run(data.str(), "LevelSelection");
         ASSERT_TRUE(run.ok()) << run.error();
@@ -42,10 +44,13 @@ TEST(MenusLevelSelection, LocksFollowTheHighestOpenLevel) {
             EXPECT_EQ(lock->activeSelf(), !open) << "level " << n << " at " << c.unlock;
             if (!open) EXPECT_EQ(lock->getComponent<eng::Image>()->sprite(), "lock");
         }
-        EXPECT_EQ(buttonOf("Canvas/ModePanel/Cards/ForsetBtn")->interactable(), c.forest) << c.unlock;
-        EXPECT_EQ(findAny("Canvas/ModePanel/Cards/ForsetBtn/ForsetLock")->activeSelf(), !c.forest) << c.unlock;
+        EXPECT_EQ(buttonOf("Canvas/ModePanel/Cards/ForsetBtn")->interactable(), c.forest)
+            << c.unlock;
+        EXPECT_EQ(findAny("Canvas/ModePanel/Cards/ForsetBtn/ForsetLock")->activeSelf(), !c.forest)
+            << c.unlock;
         EXPECT_EQ(buttonOf("Canvas/ModePanel/Cards/SeaBtn")->interactable(), c.sea) << c.unlock;
-        EXPECT_EQ(findAny("Canvas/ModePanel/Cards/SeaBtn/SeaLock")->activeSelf(), !c.sea) << c.unlock;
+        EXPECT_EQ(findAny("Canvas/ModePanel/Cards/SeaBtn/SeaLock")->activeSelf(), !c.sea)
+            << c.unlock;
         EXPECT_TRUE(buttonOf("Canvas/ModePanel/Cards/ValleyBtn")->interactable());
     }
 }

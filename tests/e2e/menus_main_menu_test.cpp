@@ -226,9 +226,10 @@ TEST(MenusMainMenu, ButtonsOpenTheConfiguredPages) {
     struct Case {
         const char *button, *url;
     };
-    for (Case c : {Case{"RateBtn", "https://trialbike.example/store/apps/details?id=org.trialbike.game"},
-                   Case{"MoreGamesBtn", "https://trialbike.example/store/developer/trialbike-studio"},
-                   Case{"PrivacyBtn", "https://trialbike.example/privacy-policy"}}) {
+    for (Case c :
+         {Case{"RateBtn", "https://trialbike.example/store/apps/details?id=org.trialbike.game"},
+          Case{"MoreGamesBtn", "https://trialbike.example/store/developer/trialbike-studio"},
+          Case{"PrivacyBtn", "https://trialbike.example/privacy-policy"}}) {
         size_t before = eng::Application::openedURLs().size();
         run.press(c.button);
         ASSERT_EQ(eng::Application::openedURLs().size(), before + 1) << c.button;

@@ -28,12 +28,14 @@ class CourseWith {
     explicit CourseWith(int bike) {
         fs::create_directories(dir_.file("content/scenes"));
         for (const char* shared : {"templates", "sounds", "app.json"})
-            if (fs::exists(kContent + "/" + shared)) fs::create_symlink(kContent + "/" + shared, dir_.file("content/") + shared);
+            if (fs::exists(kContent + "/" + shared))
+                fs::create_symlink(kContent + "/" + shared, dir_.file("content/") + shared);
         std::ifstream in(kContent + "/scenes/TestCourse.json");
         std::stringstream src;
         src << in.rdbuf();
         std::string scene = src.str();
-        const std::string from = "\"bikes/Bike0\"", to = "\"bikes/Bike" + std::to_string(bike) + "\"";
+        const std::string from = "\"bikes/Bike0\"",
+                          to = "\"bikes/Bike" + std::to_string(bike) + "\"";
         size_t at = scene.find(from);
         EXPECT_NE(at, std::string::npos);
         if (at != std::string::npos) scene.replace(at, from.size(), to);

@@ -14,7 +14,8 @@ const std::string kContent = TB_SOURCE_DIR "/content";
 constexpr int kBikes = 4;
 
 eng::Json bikeTemplate(int i) {
-    return eng::SceneBuilder::parseFile(kContent + "/templates/bikes/Bike" + std::to_string(i) + ".json");
+    return eng::SceneBuilder::parseFile(kContent + "/templates/bikes/Bike" + std::to_string(i) +
+                                        ".json");
 }
 
 const eng::Json& componentOf(const eng::Json& o, const std::string& type) {
@@ -52,14 +53,16 @@ TEST(MenusBikes, EachBikeIsItsOwnRide) {
         // Faster in both top speed and pull, and the store's bars and prices say so.
         EXPECT_GT(top, lastTop) << i;
         EXPECT_GT(pull, lastPull) << i;
-        float speedBar = store["specs"][size_t(i)]["speed"], handlingBar = store["specs"][size_t(i)]["handling"];
+        float speedBar = store["specs"][size_t(i)]["speed"],
+              handlingBar = store["specs"][size_t(i)]["handling"];
         EXPECT_GT(speedBar, lastSpeedBar) << i;
         EXPECT_GT(handlingBar, lastHandlingBar) << i;
         EXPECT_LE(speedBar, 1.f);
         EXPECT_LE(handlingBar, 1.f);
         int price = store["Price"][size_t(i)];
         if (i > 0) EXPECT_GT(price, lastPrice) << i;
-        lastTop = top, lastPull = pull, lastSpeedBar = speedBar, lastHandlingBar = handlingBar, lastPrice = price;
+        lastTop = top, lastPull = pull, lastSpeedBar = speedBar, lastHandlingBar = handlingBar,
+        lastPrice = price;
         // The paint of the tank sets the bike apart.
         const eng::Json* tank = nullptr;
         for (auto& c : bike["children"])

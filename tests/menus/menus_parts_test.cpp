@@ -159,7 +159,8 @@ TEST_F(MenusParts, ShowcaseCameraPutsTheSubjectInItsWindowOnEveryScreenShape) {
 TEST(MenusLinks, StorePageCarriesTheIdentifier) {
     eng::AppLinks::clear();
     EXPECT_EQ(eng::AppLinks::storePageFor("org.trialbike.game"), "");
-    eng::AppLinks::set(eng::AppLinks::kStoreAppDetails, "https://trialbike.example/store/apps/details");
+    eng::AppLinks::set(eng::AppLinks::kStoreAppDetails,
+                       "https://trialbike.example/store/apps/details");
     EXPECT_EQ(eng::AppLinks::storePageFor("org.trialbike.game"),
               "https://trialbike.example/store/apps/details?id=org.trialbike.game");
     eng::AppLinks::set(eng::AppLinks::kStoreAppDetails, "https://trialbike.example/details?hl=en");
