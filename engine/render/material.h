@@ -12,6 +12,8 @@
 //                   optional panorama "_MainTex" turned about the vertical by "_Rotation" degrees
 //   "Transparent"   Unlit with alpha blending, drawn after opaque objects, back to front
 // Every shader multiplies by "_TintColor" (white unless set) and by the vertex colours.
+// "_Glossiness" (0..1) sets the specular highlight of lit shaders at quality 1; "_Cull" picks
+// the faces drawn: 0 both, 1 back faces only, 2 front faces only (the default).
 #include <memory>
 #include <string>
 #include <string_view>
