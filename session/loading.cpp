@@ -39,7 +39,8 @@ eng::Routine Loading::LoadRoutine() {
     co_await eng::WaitForSeconds(kWaitBeforeLoad);
     async = eng::SceneManager::LoadSceneAsync(eng::PlayerPrefs::GetString(keys::kLevelName, ""));
     std::shared_ptr<eng::AsyncOperation> op = async;
-    co_await eng::WaitUntil([op] { return op->isDone; });
+    eng::WaitUntil loaded([op] { return op->isDone; });  // a named wait: see engine/core/routine.h
+    co_await loaded;
 }
 
 void Loading::update() {

@@ -6,6 +6,11 @@
 //       for (;;) { l->toggle(); co_await eng::WaitForSeconds{0.5f}; }
 //   }
 //   startRoutine(Blink(light));
+//
+// Build a condition wait as a named local and await that ("WaitUntil done(f); co_await done;")
+// rather than awaiting a temporary made from a lambda with captures: GCC 12 destroys such
+// temporaries a second time when a routine is stopped while it waits, which releases whatever
+// the lambda captured twice.
 #include <exception>
 #include <functional>
 #include <memory>

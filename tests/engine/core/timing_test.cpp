@@ -141,7 +141,8 @@ eng::Routine mixedWaits(std::vector<std::string>* out, const bool* flag) {
     out->push_back("next frame");
     co_await eng::WaitForSecondsRealtime(0.1f);
     out->push_back("real time");
-    co_await eng::WaitUntil([flag] { return *flag; });
+    eng::WaitUntil flagSet([flag] { return *flag; });
+    co_await flagSet;
     out->push_back("condition");
 }
 
