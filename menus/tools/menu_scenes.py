@@ -266,7 +266,17 @@ def main_menu():
                  "congratsPanel": "Canvas/CongratsPanel",
                  "CoinsText": "Canvas/TopBar/Coins/CoinsText"}
     ui = canvas_root("Canvas", [top_bar, title, play, row, settings, exit_panel, congrats, loading], behaviour)
-    return {"objects": backdrop() + [ui]}
+    # A bike on a mound beside the title; on a tall screen it is out of view.
+    mound = {"name": "Mound", "position": [0, 0, -7], "components": [
+        {"type": "MeshFilter", "shape": "TerrainStrip", "depth": 2.2, "frontZ": -1.1, "bottom": -4,
+         "outline": [[1.6, -4], [2.6, -0.5], [3.4, 0.05], [5.2, 0.2], [6.5, -0.3], [7.9, -4]]},
+        {"type": "MeshRenderer", "material": {"shader": "Standard", "color": [0.7, 0.53, 0.36],
+                                               "floats": {"_Glossiness": 0.05}}}]}
+    show_bike = {"template": "bikes/Bike0", "name": "ShowBike", "position": [4.3, 0.12, -7],
+                 "rotation": [-10, -90, 0],
+                 "overrides": {"": {"Rigidbody": {"isKinematic": True, "useGravity": False},
+                                    "bikeController": {"enabled": False}}}}
+    return {"objects": backdrop() + [mound, show_bike, ui]}
 
 
 # ---- LevelSelection -------------------------------------------------------------------------
