@@ -304,8 +304,11 @@ def level_selection():
         kids = [
             node("Band", rect((0.5, 1), (0, 150), (0, 0), pivot=(0.5, 1), amin=(0, 1), amax=(1, 1)),
                  [image("panel", dark)], [
-                     node("Icon", rect(size=(96, 96)), [image(["star", "trophy", "heart"][i], WHITE,
-                                                              preserveAspect=True)])]),
+                     # Difficulty: one star for the first area, three for the last.
+                     node("Star%d" % k, rect(size=(52, 52), pos=((k - i / 2) * 58, 8)),
+                          [image("star", COIN, preserveAspect=True)]) for k in range(i + 1)] + [
+                     label("Difficulty", ["EASY", "MEDIUM", "HARD"][i], 20, [1, 1, 1, 0.8],
+                           r=rect((0.5, 0), (200, 30), (0, 22)))]),
             label("Name", name, 40, WHITE, r=rect((0.5, 0.5), (210, 56), (0, -20))),
             label("Range", "LEVELS %d-%d" % (first, first + 9), 22, [1, 1, 1, 0.85],
                   r=rect((0.5, 0.5), (210, 36), (0, -66))),
@@ -313,9 +316,10 @@ def level_selection():
                  [label("Label", "PLAY", 28, dark)]),
         ]
         if i > 0:
-            lock = node("ForsetLock" if i == 1 else "SeaLock", stretch(), [image("panel", [0.07, 0.1, 0.16, 0.9])], [
-                node("LockIcon", rect((0.5, 0.5), (92, 92), (0, 50)), [image("lock", WHITE, preserveAspect=True)]),
-                label("Hint", "REACH\nLEVEL %d" % first, 24, [1, 1, 1, 0.92], r=rect((0.5, 0.5), (200, 70), (0, -44))),
+            lock = node("ForsetLock" if i == 1 else "SeaLock", stretch(), [image("panel", "#263447")], [
+                node("LockIcon", rect((0.5, 0.5), (88, 88), (0, 76)), [image("lock", [1, 1, 1, 0.9], preserveAspect=True)]),
+                label("LockedName", name, 36, [1, 1, 1, 0.55], r=rect((0.5, 0.5), (210, 50), (0, -10))),
+                label("Hint", "REACH\nLEVEL %d" % first, 22, COIN, r=rect((0.5, 0.5), (200, 64), (0, -92))),
             ])
             kids.append(lock)
         btn_name = ["ValleyBtn", "ForsetBtn", "SeaBtn"][i]
@@ -402,7 +406,6 @@ def vehicle_selection():
 
     top_bar = node("TopBar", rect((0.5, 1), (0, 96), (0, TOP_BAR_Y), amin=(0, 1), amax=(1, 1)), [], [
         round_button("BackBtn", "arrow_left", INK_SOFT, rect((0, 0.5), (86, 86), (40 + 43, 0)), [bs("Back")]),
-        label("Title", "GARAGE", 30, [1, 1, 1, 0.92], r=rect((0.5, 0.5), (200, 50), (0, 0))),
         coin_pill("Coins", "CoinsText", rect((1, 0.5), (230, 76), (-40 - 115, 0))),
     ])
     arrows_y = 60
