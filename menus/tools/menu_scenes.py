@@ -429,7 +429,7 @@ def vehicle_selection():
         node("PriceTag", rect((0, 0), (290, 84), (30 + 145, 26 + 42)), [image("panel", INK)], [
             node("CoinIcon", rect((0, 0.5), (46, 46), (34, 0)), [image("coin", COIN, preserveAspect=True)]),
             node("PriceText", rect(amin=(0, 0), amax=(1, 1), size=(-66, 0), pos=(26, 0)),
-                 [text("Free", 34, WHITE)])]),
+                 [text("Free", 34, WHITE, bestFit=True, minSize=20, maxSize=34)])]),
         pill_button("BuyBtn", "BUY", GREEN, rect((1, 0), (270, 92), (-30 - 135, 26 + 46)), [bs("Buy")],
                     size=40, icon="coin"),
         pill_button("PlayBtn", "RIDE", ORANGE, rect((1, 0), (270, 92), (-30 - 135, 26 + 46)), [bs("Next")],
