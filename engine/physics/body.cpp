@@ -121,6 +121,8 @@ void Body::setConstraints(RigidbodyConstraints c) {
     placed_ = pose().position;
     constraints_ = c;
     applyLocks();
+    // A body asleep under its locks moves again once they change.
+    if (inWorld_ && !kinematic_) rb_->activate(true);
 }
 
 Vec3 Body::velocity() const { return toEng(rb_->getLinearVelocity()); }
