@@ -22,7 +22,11 @@ void NullAudioDevice::update(double dt) {
     const double whole = std::floor(pending_ + 1e-6);  // 1/60 s is 735 frames, not 734.999
     pending_ -= whole;
     if (pending_ < 0) pending_ = 0;
-    produce(int(whole));
+    // Unheard and uncaptured, playback only needs to move on.
+    if (capture())
+        produce(int(whole));
+    else
+        mixer_.advance(int(whole));
 }
 
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer) : AudioDevice(mixer), ring_(16384 * kMixerChannels) {}

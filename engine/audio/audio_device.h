@@ -34,8 +34,8 @@ class AudioDevice {
     std::vector<float> buffer_;
 };
 
-// Headless output: mixes exactly as many frames as the simulated frame time covers and drops
-// them (or captures them), so playback advances the same as with a real device.
+// Headless output: moves playback on by exactly as many frames as the simulated frame time
+// covers, as a real device would; the frames are only mixed (and captured) while capturing.
 class NullAudioDevice : public AudioDevice {
   public:
     using AudioDevice::AudioDevice;

@@ -148,13 +148,19 @@ void Mixer::retire(MixerSource::Voice&& v, float gain, float rate) {
     released_.push_back(std::move(r));
 }
 
+void Mixer::advance(int frames) {
+    silent_ = true;
+    render(nullptr, frames);
+    silent_ = false;
+}
+
 void Mixer::render(float* out, int frames) {
-    if (frames <= 0) return;
-    std::fill(out, out + size_t(frames) * kMixerChannels, 0.0f);
+    if (frames <= 0 || (!out && !silent_)) return;
+    if (out) std::fill(out, out + size_t(frames) * kMixerChannels, 0.0f);
     if (paused_) return;
     for (int off = 0; off < frames; off += kBlock) {
         const int n = std::min(kBlock, frames - off);
-        float* o = out + size_t(off) * kMixerChannels;
+        float* o = out ? out + size_t(off) * kMixerChannels : nullptr;
         for (auto& s : sources_) renderSource(*s, o, n);
         for (auto& r : released_) {
             std::fill(gains_.begin(), gains_.begin() + n, r.gain);
@@ -173,6 +179,7 @@ void Mixer::render(float* out, int frames) {
         if (listenerGain_.current == 1.0f && listenerGain_.target == 1.0f) continue;
         for (int i = 0; i < n; ++i) {
             const float g = listenerGain_.next();
+            if (!o) continue;
             o[2 * i] *= g;
             o[2 * i + 1] *= g;
         }
@@ -233,20 +240,31 @@ void Mixer::mixVoice(MixerSource::Voice& v, const float* gains, const float* rat
             }
             const size_t old = v.window.size();
             v.window.resize(old + size_t(end - windowEnd) * ch);
-            v.stream->render(windowEnd, v.window.data() + old, int(end - windowEnd), v.loop);
+            if (silent_)
+                std::fill(v.window.begin() + std::ptrdiff_t(old), v.window.end(), 0.0f);
+            else
+                v.stream->render(windowEnd, v.window.data() + old, int(end - windowEnd), v.loop);
         }
     }
     const float* data = streamed ? v.window.data() : clip.samples().data();
     const int64_t base = streamed ? v.windowStart : 0;
     const int64_t windowEnd = streamed ? base + int64_t(v.window.size()) / ch : len;
     const float fadeStep = releasing ? 1.0f / float(std::max(1, settings_.releaseFrames)) : 0.0f;
-    if (ch == 2)
-        mixKernel<2>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
-    else
-        mixKernel<1>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+    if (silent_) {
+        if (ch == 2)
+            mixKernel<2, true>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+        else
+            mixKernel<1, true>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+    } else if (ch == 2) {
+        mixKernel<2, false>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+    } else {
+        mixKernel<1, false>(v, data, base, windowEnd, gains, rates, out, n, releasing, fadeStep);
+    }
 }
 
-template <int CH>
+// With Silent the kernel only moves the voice on: the same positions, loops, ends and fades,
+// no sample read and nothing written to `out`.
+template <int CH, bool Silent>
 void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, int64_t windowEnd,
                       const float* gains, const float* rates, float* out, int n, bool releasing,
                       float fadeStep) {
@@ -268,14 +286,16 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
             if (!v.loop || !streamed) avail = std::min(avail, len - ip);
             if (avail <= 0) break;  // the window always covers the block; this is a safeguard
             const int run = int(std::min<int64_t>(n - i, avail));
-            const float* p = data + (ip - base) * CH;
-            const float scale = v.scale;
-            for (int k = 0; k < run; ++k) {
-                const float g = gains[i + k] * scale;
-                const float l = p[k * CH];
-                const float r = CH == 2 ? p[k * CH + 1] : l;
-                out[2 * (i + k)] += l * g;
-                out[2 * (i + k) + 1] += r * g;
+            if constexpr (!Silent) {
+                const float* p = data + (ip - base) * CH;
+                const float scale = v.scale;
+                for (int k = 0; k < run; ++k) {
+                    const float g = gains[i + k] * scale;
+                    const float l = p[k * CH];
+                    const float r = CH == 2 ? p[k * CH + 1] : l;
+                    out[2 * (i + k)] += l * g;
+                    out[2 * (i + k) + 1] += r * g;
+                }
             }
             i += run;
             ip += run;
@@ -293,7 +313,7 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
         if (i >= n) return;
     }
 
-    auto at = [&](int64_t k, int c) -> float {
+    [[maybe_unused]] auto at = [&](int64_t k, int c) -> float {
         if (!streamed) {
             if (k >= 0 && k < len) return data[k * CH + c];
             if (!v.loop) return 0.0f;
@@ -305,10 +325,10 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
         return data[(k - base) * CH + c];
     };
     // Frames whose four neighbours can be read directly.
-    const int64_t lo = base + 1, hi = (streamed ? windowEnd : len) - 3;
+    [[maybe_unused]] const int64_t lo = base + 1, hi = (streamed ? windowEnd : len) - 3;
 
     for (; i < n; ++i) {
-        float g = gains[i] * v.scale;
+        [[maybe_unused]] float g = gains[i] * v.scale;
         if (releasing) {
             v.fade -= fadeStep;
             if (v.fade <= 0.0f) {
@@ -317,27 +337,30 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
             }
             g *= v.fade;
         }
-        const int64_t ip = int64_t(v.pos);  // positions are never negative
-        const float t = float(v.pos - double(ip));
-        float l, r;
-        if (ip >= lo && ip <= hi) {
-            const float* p = data + (ip - base) * CH;
-            if (t == 0.0f) {
-                l = p[0];
-                r = CH == 2 ? p[1] : l;
+        if constexpr (!Silent) {
+            const int64_t ip = int64_t(v.pos);  // positions are never negative
+            const float t = float(v.pos - double(ip));
+            float l, r;
+            if (ip >= lo && ip <= hi) {
+                const float* p = data + (ip - base) * CH;
+                if (t == 0.0f) {
+                    l = p[0];
+                    r = CH == 2 ? p[1] : l;
+                } else {
+                    l = hermite(p[-CH], p[0], p[CH], p[2 * CH], t);
+                    r = CH == 2 ? hermite(p[-CH + 1], p[1], p[CH + 1], p[2 * CH + 1], t) : l;
+                }
+            } else if (t == 0.0f) {
+                l = at(ip, 0);
+                r = CH == 2 ? at(ip, 1) : l;
             } else {
-                l = hermite(p[-CH], p[0], p[CH], p[2 * CH], t);
-                r = CH == 2 ? hermite(p[-CH + 1], p[1], p[CH + 1], p[2 * CH + 1], t) : l;
+                l = hermite(at(ip - 1, 0), at(ip, 0), at(ip + 1, 0), at(ip + 2, 0), t);
+                r = CH == 2 ? hermite(at(ip - 1, 1), at(ip, 1), at(ip + 1, 1), at(ip + 2, 1), t)
+                            : l;
             }
-        } else if (t == 0.0f) {
-            l = at(ip, 0);
-            r = CH == 2 ? at(ip, 1) : l;
-        } else {
-            l = hermite(at(ip - 1, 0), at(ip, 0), at(ip + 1, 0), at(ip + 2, 0), t);
-            r = CH == 2 ? hermite(at(ip - 1, 1), at(ip, 1), at(ip + 1, 1), at(ip + 2, 1), t) : l;
+            out[2 * i] += l * g;
+            out[2 * i + 1] += r * g;
         }
-        out[2 * i] += l * g;
-        out[2 * i + 1] += r * g;
         v.pos += double(rates[i]);
         ++v.played;
         if (v.pos >= double(len)) {

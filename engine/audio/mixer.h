@@ -116,6 +116,9 @@ class Mixer {
     // Renders `frames` interleaved stereo frames into `out` (overwriting it) and advances
     // playback by as much.
     void render(float* out, int frames);
+    // Advances playback by `frames` exactly as render() would (positions, loops, ends, fades,
+    // ramps), without computing any sound: for an output that nobody hears.
+    void advance(int frames);
     int64_t renderedFrames() const { return rendered_; }
     // Voices fading out after a stop.
     size_t releasingVoices() const { return released_.size(); }
@@ -129,7 +132,7 @@ class Mixer {
     void renderSource(MixerSource& s, float* out, int n);
     void mixVoice(MixerSource::Voice& v, const float* gains, const float* rates, float* out, int n,
                   bool releasing);
-    template <int CH>
+    template <int CH, bool Silent>
     void mixKernel(MixerSource::Voice& v, const float* data, int64_t base, int64_t windowEnd,
                    const float* gains, const float* rates, float* out, int n, bool releasing,
                    float fadeStep);
@@ -142,6 +145,7 @@ class Mixer {
     MixerSource::Ramp listenerGain_;
     bool listenerFresh_ = true;
     bool paused_ = false;
+    bool silent_ = false;  // advancing: no samples are read or written
     int64_t rendered_ = 0;
     std::vector<float> gains_, rates_;
 };

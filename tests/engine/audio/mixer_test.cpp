@@ -291,6 +291,52 @@ TEST(Mixer, StreamedClipPlaysLikeTheSamplesItRenders) {
     }
 }
 
+// An output nobody hears only moves playback on: positions, loop wraps, ends, one-shot layers,
+// glides and release fades come out as if every frame had been mixed, and sound mixed after
+// an advance is the same as after a render.
+TEST(Mixer, AdvanceMovesPlaybackOnExactlyAsRenderDoes) {
+    const int64_t len = 900;
+    auto streamed =
+        AudioClip::streamed("s", 1, len, [&] { return std::make_unique<RampStream>(len); });
+    Mixer heard, unheard;
+    struct Sources {
+        MixerSource *loop, *once, *stream;
+    };
+    auto setUp = [&](Mixer& m) {
+        Sources s{m.createSource(), m.createSource(), m.createSource()};
+        s.loop->clip(rampClip(1000));
+        s.loop->loop(true);
+        s.loop->pitch(1.2f);
+        s.once->clip(rampClip(3000, 0.0001f));
+        s.stream->clip(streamed);
+        for (MixerSource* x : {s.loop, s.once, s.stream}) x->play();
+        s.once->playOneShot(rampClip(500), 0.5f);
+        return s;
+    };
+    Sources a = setUp(heard), b = setUp(unheard);
+    auto step = [&](int frames) {
+        render(heard, frames);
+        unheard.advance(frames);
+        for (auto [x, y] : {std::pair{a.loop, b.loop}, {a.once, b.once}, {a.stream, b.stream}}) {
+            ASSERT_EQ(x->isPlaying(), y->isPlaying());
+            ASSERT_DOUBLE_EQ(x->time(), y->time());
+        }
+        ASSERT_EQ(heard.releasingVoices(), unheard.releasingVoices());
+        ASSERT_EQ(heard.renderedFrames(), unheard.renderedFrames());
+    };
+    step(735);
+    for (Sources s : {a, b}) s.loop->pitch(0.7f);  // a glide
+    step(735);
+    for (Sources s : {a, b}) s.once->stop();  // a release fade
+    step(100);
+    EXPECT_EQ(heard.releasingVoices(), 1u);
+    step(1470);  // the fade and the stream end
+    EXPECT_EQ(heard.releasingVoices(), 0u);
+    EXPECT_FALSE(a.stream->isPlaying());
+    EXPECT_TRUE(a.loop->isPlaying());
+    EXPECT_EQ(render(heard, 441), render(unheard, 441));
+}
+
 TEST(Mixer, DestroyedSourceFadesOutAndIsGone) {
     Mixer m;
     MixerSource* s = m.createSource();
