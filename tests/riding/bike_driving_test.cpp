@@ -2,7 +2,10 @@
 #include <cmath>
 #include <functional>
 
+#include "audio/sound_controller.h"
 #include "bike_fixture.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -106,6 +109,77 @@ TEST(BikeDriving, ReleasedThrottleBrakesOnTheGroundAndKeepsTheTorqueInTheAir) {
     EXPECT_FLOAT_EQ(w.wheel(1)->brakeTorque(), rb->mass() * 1200);
     w.seconds(2);
     EXPECT_LT(rb->velocity().magnitude(), 0.2f);  // the brakes stop it
+}
+
+float rearArmAngle(const bikeController& b) {
+    float x = b.RearSuspensionTrans->localEulerAngles().x;
+    return x > 180 ? x - 360 : x;
+}
+
+// The rider follows the input and the engine note the throttle; the fork and the swing arm
+// follow the wheels; below walking pace the visuals hold still and the rider puts a foot down.
+TEST(BikeDriving, RiderSuspensionAndEngineFollowTheRide) {
+    RideWorld w;
+    w.loadFlat(R"({"template": "sounds/SoundController"})", {0, 1.5f, 0});
+    bikeController* b = w.bike();
+    eng::AudioSource* engine = SoundController::engineSound();
+    ASSERT_NE(engine, nullptr);
+    w.startGame();
+    w.throttle(1);
+    w.lean(1);
+    w.steps(1);
+    EXPECT_EQ(b->CharAnimator->GetFloat("posex"), 1.f);
+    EXPECT_EQ(b->CharAnimator->GetFloat("posey"), 1.f);
+    EXPECT_FLOAT_EQ(engine->pitch(), 1.2f);
+    w.lean(0);
+
+    // Dropped from 1.5 m while pulling away: the landing compresses both ends, then they settle.
+    const eng::Vec3 top = b->teleScopeSuspensionRange[0], bottom = b->teleScopeSuspensionRange[1];
+    float forkHighest = -1e9f, armHighest = -1e9f;
+    for (int i = 0; i < 100; ++i) {
+        w.steps(1);
+        if (w.body()->velocity().magnitude() < 1) continue;
+        forkHighest = std::max(forkHighest, b->FrontSuspensionTrans->localPosition().y);
+        armHighest = std::max(armHighest, rearArmAngle(*b));
+        // Always between its two ends, on the line that joins them.
+        const eng::Vec3 fork = b->FrontSuspensionTrans->localPosition();
+        ASSERT_LE(fork.y, top.y + 1e-5f);
+        ASSERT_GE(fork.y, bottom.y - 1e-5f);
+        ASSERT_NEAR(fork.z, top.z, 1e-5f);
+        ASSERT_GE(rearArmAngle(*b), -8.39f - 1e-3f);
+        ASSERT_LE(rearArmAngle(*b), -2.f + 1e-3f);
+    }
+    const float forkRest = b->FrontSuspensionTrans->localPosition().y, armRest = rearArmAngle(*b);
+    // Compressed at the landing by a travel the eye can see, extended again at rest.
+    EXPECT_GT(forkHighest - forkRest, 0.05f);
+    EXPECT_GT(armHighest - armRest, 1.f);
+    // The wheel models turn with their wheels (as the drive step leaves them).
+    float front = 0, rear = 0;
+    AfterBikeStep* after = probe(w);
+    after->onStep = [&] {
+        eng::Vec3 p;
+        eng::Quat q;
+        w.wheel(0)->GetWorldPose(p, q);
+        front = std::fabs(eng::Quat::dot(b->WheelMesh[0]->rotation(), q));
+        w.wheel(1)->GetWorldPose(p, q);
+        rear = std::fabs(eng::Quat::dot(b->WheelMesh[1]->rotation(), q));
+    };
+    w.steps(1);
+    EXPECT_GT(front, 0.9999f);
+    EXPECT_GT(rear, 0.9999f);
+    after->onStep = nullptr;
+
+    // Let go: the brakes stop the bike; below 1 m/s the visuals no longer move.
+    w.throttle(0);
+    w.steps(1);
+    EXPECT_FLOAT_EQ(engine->pitch(), 1.f);
+    int guard = 0;
+    while (w.body()->velocity().magnitude() >= 1 && guard++ < 200) w.steps(1);
+    w.steps(1);
+    b->FrontSuspensionTrans->setLocalPosition(top);
+    w.steps(20);
+    EXPECT_EQ(b->FrontSuspensionTrans->localPosition(), top);
+    EXPECT_TRUE(b->CharAnimator->IsPlaying("FootDown"));
 }
 
 struct LeanCase {

@@ -336,5 +336,33 @@ TEST(BikeRespawn, TheRespawnEventAloneRevivesTheBikeWhereItIs) {
     EXPECT_FALSE(b->PlayerObject->activeSelf());  // only the handlers ran
 }
 
+// A rag doll held frozen for 3 s after its creation, then let go with its collisions still off.
+TEST(RagDoll, EnablerFreezesTheBonesForThreeSecondsThenLetsThemFall) {
+    RideWorld w;
+    w.load(R"({"objects": [
+        {"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}], "position": [0, -0.5, 0]},
+        {"name": "Doll", "components": [{"type": "RagDollEnabler"}], "children": [
+            {"name": "Hip", "position": [0, 1, 0],
+             "components": [{"type": "Rigidbody", "mass": 10}, {"type": "SphereCollider", "radius": 0.2}]},
+            {"name": "Leg", "position": [0.5, 2, 0],
+             "components": [{"type": "Rigidbody", "mass": 5}, {"type": "SphereCollider", "radius": 0.2}]}]}]})");
+    std::vector<eng::Rigidbody*> bones = w.find("Doll")->getComponentsInChildren<eng::Rigidbody>();
+    ASSERT_EQ(bones.size(), 2u);
+    for (auto* rb : bones) {
+        EXPECT_FALSE(rb->detectCollisions());
+        EXPECT_EQ(int(rb->constraints()), 126);
+    }
+    w.seconds(2.9);
+    EXPECT_EQ(w.find("Doll/Hip")->transform().position(), eng::Vec3(0, 1, 0));
+    w.seconds(0.2);
+    for (auto* rb : bones) {
+        EXPECT_EQ(int(rb->constraints()), 0);
+        EXPECT_FALSE(rb->detectCollisions());
+    }
+    w.seconds(1);
+    // Nothing holds it: not even the ground it was above.
+    EXPECT_LT(w.find("Doll/Hip")->transform().position().y, -1.f);
+}
+
 }  // namespace
 }  // namespace game::testing
