@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/oru.h"
 #include "framework/oru_events.h"
@@ -111,7 +112,7 @@ void ContentCopy::writePresets() const {
 }
 
 Play::Play(const std::string& content, const std::string& data, const std::string& scene,
-           const std::string& ads) {
+           const std::string& ads, int screenW, int screenH) {
     OruEvents::Reset();
     Oru::GameRestart = false;
     eng::Log::clear();
@@ -121,6 +122,8 @@ Play::Play(const std::string& content, const std::string& data, const std::strin
     o.dataDir = data;
     o.scene = scene;
     o.ads = ads;
+    o.screenW = screenW;
+    o.screenH = screenH;
     o.quiet = true;
     std::string err;
     ok_ = rt_.start(o, &err);
@@ -156,6 +159,19 @@ void Play::press(const std::string& control) {
     ScriptEvent e;
     e.kind = ScriptEvent::Kind::Press;
     e.name = control;
+    runner_->deliver(e);
+    frames(1);
+}
+
+void Play::touch(int finger, const std::string& path, bool down) {
+    eng::Object* o = find(path);
+    auto* rect = o ? o->getComponent<eng::RectTransform>() : nullptr;
+    ASSERT_NE(rect, nullptr) << path;
+    const eng::ScreenRect r = rect->screenRect();
+    ScriptEvent e;
+    e.kind = down ? ScriptEvent::Kind::TouchDown : ScriptEvent::Kind::TouchUp;
+    e.id = finger;
+    e.position = {r.x + r.width / 2, r.y + r.height / 2};
     runner_->deliver(e);
     frames(1);
 }

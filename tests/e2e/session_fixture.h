@@ -65,7 +65,7 @@ class Play {
   public:
     // Starts the game on `scene` from `content` (a copy, or the game's own folder).
     Play(const std::string& content, const std::string& data, const std::string& scene,
-         const std::string& ads = "always");
+         const std::string& ads = "always", int screenW = 1280, int screenH = 720);
     ~Play();
 
     bool ok() const { return ok_; }
@@ -76,6 +76,9 @@ class Play {
     bool until(const std::function<bool()>& done, double maxSeconds);
     // A scripted press of the control with that object name or label, delivered now.
     void press(const std::string& control);
+    // A finger put down on (or lifted from) the screen at the centre of the element at `path`,
+    // routed like a real touch; runs one frame.
+    void touch(int finger, const std::string& path, bool down);
 
     double time() const;
     std::string scene();

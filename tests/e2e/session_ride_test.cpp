@@ -10,7 +10,9 @@
 #include "engine/ads/ads.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
 #include "persistence/store_keys.h"
+#include "riding/input_controller.h"
 #include "session/game_manager2.h"
 #include "session_fixture.h"
 
@@ -312,6 +314,53 @@ TEST(SessionRide, MainMenuFromThePausePanelLeavesAfterHalfASecond) {
     EXPECT_TRUE(p.active("Canvas/pnPleaseWait"));
     ASSERT_TRUE(p.until([&] { return p.scene() == "MainMenu"; }, 2));
     EXPECT_NEAR(p.time() - pressedAt, 0.5, 2.5 / 60);
+}
+
+// ---- touch ---------------------------------------------------------------------------------
+
+// The on-screen controls and the pause button under real touches, routed by the interface as a
+// phone's would be, in both orientations: one thumb holds the throttle while the other leans.
+TEST(SessionRide, TouchesOnTheCornerControlsRideTheBikeAndThePauseButtonPauses) {
+    const struct { int w, h; } screens[] = {{1280, 720}, {720, 1280}};
+    for (auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        ContentCopy c;
+        Play p(c.content(), c.data(), "GamePlay", "never", s.w, s.h);
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(p.until(
+            [&] { return p.find(gp::kControls)->transform().localPosition().y == 0.f; }, 7));
+        // The four controls sit in the lower corners, two on each side, and are large.
+        for (const char* name : {"LeanBack", "LeanForward", "Brake", "Accelerate"}) {
+            auto r = p.find(std::string(gp::kControls) + "/" + name)
+                         ->getComponent<eng::RectTransform>()
+                         ->screenRect();
+            const bool left = std::string(name).rfind("Lean", 0) == 0;
+            EXPECT_LT(r.y, s.h * 0.25f) << name;
+            EXPECT_EQ(r.x + r.width / 2 < s.w / 2.f, left) << name;
+            EXPECT_GE(r.width, 140.f) << name;
+        }
+        auto* input = eng::Object::findObjectOfType<InputController>();
+        ASSERT_NE(input, nullptr);
+        const float x0 = session()->CurBike->transform().position().x;
+        p.touch(1, std::string(gp::kControls) + "/Accelerate", true);
+        p.touch(2, std::string(gp::kControls) + "/LeanBack", true);
+        p.seconds(1.5);
+        EXPECT_EQ(input->VerticalAxis, 1.f);
+        EXPECT_EQ(input->horizontalAxis, -1.f);
+        EXPECT_GT(session()->CurBike->transform().position().x, x0 + 2.f);
+        p.touch(2, std::string(gp::kControls) + "/LeanBack", false);
+        p.frames(2);
+        EXPECT_EQ(input->horizontalAxis, 0.f);
+        EXPECT_EQ(input->VerticalAxis, 1.f);  // the other thumb still holds the throttle
+        p.touch(1, std::string(gp::kControls) + "/Accelerate", false);
+        p.frames(2);
+        EXPECT_EQ(input->VerticalAxis, 0.f);
+
+        p.touch(3, "Canvas/pnGamePlay/btnPause", true);
+        p.touch(3, "Canvas/pnGamePlay/btnPause", false);
+        EXPECT_TRUE(p.active(gp::kPause));
+        EXPECT_EQ(eng::Time::timeScale(), 0.f);
+    }
 }
 
 // ---- scene flow ----------------------------------------------------------------------------
