@@ -365,6 +365,37 @@ TEST(SessionRide, TouchesOnTheCornerControlsRideTheBikeAndThePauseButtonPauses) 
 
 // ---- scene flow ----------------------------------------------------------------------------
 
+// The whole way from the splash screen to a finished first level, pressing what a player presses.
+TEST(SessionRide, FromTheSplashThroughTheMenusToAFinishedFirstLevel) {
+    ContentCopy c;
+    Play p(c.content(), c.data(), "");
+    ASSERT_TRUE(p.ok());
+    const struct {
+        const char* scene;
+        std::vector<const char*> presses;
+    } steps[] = {
+        {"MainMenu", {"PlayBtn"}},
+        {"LevelSelection", {"ValleyBtn", "Level1"}},
+        {"VehicleSelection", {"PlayBtn"}},
+    };
+    for (auto& step : steps) {
+        ASSERT_TRUE(p.until([&] { return p.scene() == step.scene; }, 3))
+            << step.scene << " never opened";
+        p.seconds(0.5);
+        for (const char* control : step.presses) {
+            p.press(control);
+            p.seconds(0.3);
+        }
+    }
+    ASSERT_TRUE(p.until([&] { return p.scene() == "LoadingScene"; }, 2));
+    ASSERT_TRUE(p.until([&] { return p.scene() == "GamePlay"; }, 3));
+    p.script("0.0 key down Up\n");  // due at once: the ride starts now
+    ASSERT_TRUE(p.until([&] { return p.active(gp::kComplete); }, 60));
+    EXPECT_EQ(p.pref(keys::kLevel), 1);
+    EXPECT_EQ(p.pref(keys::kLevelUnlock), 2);
+    EXPECT_EQ(p.pref(keys::kCoins), 2000);
+}
+
 TEST(SessionRide, SplashLeadsToTheNextSceneInTheBuildList) {
     ContentCopy c;
     c.standIn("MainMenu");
