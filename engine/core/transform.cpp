@@ -27,13 +27,34 @@ Vec3 Transform::lossyScale() const {
     return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
+namespace {
+// World position, rotation and scale in one walk up the parents, with the same arithmetic as
+// position(), rotation() and lossyScale() each do on their own (which, for a position, walks
+// the parents again at every level).
+struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+WorldPose worldPose(const Transform& t) {
+    const Transform* parent = t.parent();
+    if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};
+    const WorldPose w = worldPose(*parent);
+    return {w.position + w.rotation * Vec3::scale(w.scale, t.localPosition()),
+            (w.rotation * t.localRotation()).normalized(), Vec3::scale(w.scale, t.localScale())};
+}
+}  // namespace
+
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::scale(lossyScale(), local);
+    const WorldPose w = worldPose(*this);
+    return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    Vec3 s = lossyScale();
-    Vec3 d = rotation().inverse() * (world - position());
+    const WorldPose w = worldPose(*this);
+    Vec3 s = w.scale;
+    Vec3 d = w.rotation.inverse() * (world - w.position);
     auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
     return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
