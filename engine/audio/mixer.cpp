@@ -327,6 +327,20 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
     // Frames whose four neighbours can be read directly.
     [[maybe_unused]] const int64_t lo = base + 1, hi = (streamed ? windowEnd : len) - 3;
 
+    if constexpr (Silent) {
+        // Far from the end and not fading, moving on is only the sum of the rates, added in
+        // the same order as below.
+        if (!releasing) {
+            float maxRate = 0;
+            for (int k = i; k < n; ++k) maxRate = std::max(maxRate, rates[k]);
+            if (v.pos + double(maxRate) * double(n - i) + 1.0 < double(len)) {
+                const int from = i;
+                for (; i < n; ++i) v.pos += double(rates[i]);
+                v.played += n - from;
+                return;
+            }
+        }
+    }
     for (; i < n; ++i) {
         [[maybe_unused]] float g = gains[i] * v.scale;
         if (releasing) {
