@@ -1,15 +1,17 @@
 // Riding: what TestCourse costs with the bike riding it, as `trialbike --headless --scene
 // TestCourse` plays it with the up arrow held from the first second.
 //
-//   BM_CourseStep/standing|riding  one frame of 0.02 s, i.e. one physics step (the bike's drive
+//   BM_CourseStep/riding:0|1       one frame of 0.02 s, i.e. one physics step (the bike's drive
 //                                  step, the simulation, contacts and triggers) and the frame
-//                                  around it; the bike standing is the baseline. The physics
-//                                  system's own share is timed through a stand-in system.
-//   BM_HeadlessRun/standing|riding the headless runner at 60 frames a second over 60 s of game
-//                                  time; counter sim_s_per_wall_s.
+//                                  around it; the bike standing (riding:0) is the baseline. The
+//                                  physics system's own share is timed through a stand-in
+//                                  system: mean, mean over the first 8 s, 99th percentile.
+//   BM_HeadlessRun/riding:0|1      the headless runner at 60 frames a second over 60 s of game
+//                                  time; counter sim_s_per_wall_s (target: 1,000 or more).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -33,24 +35,23 @@ const char* kRide = "1 key down Up\n";
 
 // Forwards to the physics system and times each of its steps.
 class TimedSystem : public eng::EngineSystem {
-public:
+  public:
     explicit TimedSystem(eng::EngineSystem* inner) : inner_(inner) {}
     void simulate(float dt) override {
         auto t0 = std::chrono::steady_clock::now();
         inner_->simulate(dt);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++steps;
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    double seconds = 0;
-    long steps = 0;
+    std::vector<double> times;  // seconds per step
 
-private:
+  private:
     eng::EngineSystem* inner_;
 };
 
 // The course loaded in a headless runtime with its own store folder.
 class Course {
-public:
+  public:
     explicit Course(const char* script) : data_(dataDir()) {
         eng::Log::setEcho(false);
         eng::Log::clear();
@@ -77,11 +78,14 @@ public:
     const std::string& error() const { return error_; }
     GameRuntime& runtime() { return rt_; }
     HeadlessRunner& runner() { return *runner_; }
-    game::bikeController* bike() const { return eng::Object::findObjectOfType<game::bikeController>(); }
+    game::bikeController* bike() const {
+        return eng::Object::findObjectOfType<game::bikeController>();
+    }
 
-private:
+  private:
     static std::filesystem::path dataDir() {
-        auto p = std::filesystem::temp_directory_path() / ("tb_riding_bench_" + std::to_string(::getpid()));
+        auto p = std::filesystem::temp_directory_path() /
+                 ("tb_riding_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(p);
         return p;
     }
@@ -110,7 +114,18 @@ void BM_CourseStep(benchmark::State& state) {
     for (auto _ : state) course.runner().run(1, int(1.0 / kStep));
     engine.removeSystem(&timed);
     engine.addSystem(physics);
-    state.counters["physics_us"] = timed.steps ? timed.seconds / double(timed.steps) * 1e6 : 0;
+    std::vector<double>& t = timed.times;
+    if (!t.empty()) {
+        // The first 400 timed steps (game time 1 s to 9 s) are riding only, before the obstacle.
+        double all = 0, riding = 0;
+        for (size_t i = 0; i < t.size(); ++i) (i < 400 ? riding : all) += t[i];
+        all += riding;
+        state.counters["physics_us"] = all / double(t.size()) * 1e6;
+        state.counters["physics_first_8s_us"] =
+            riding / double(std::min<size_t>(400, t.size())) * 1e6;
+        std::sort(t.begin(), t.end());
+        state.counters["physics_p99_us"] = t[t.size() * 99 / 100] * 1e6;
+    }
     if (auto* b = course.bike()) state.counters["bike_x_m"] = b->transform().position().x;
 }
 BENCHMARK(BM_CourseStep)
@@ -142,6 +157,11 @@ void BM_HeadlessRun(benchmark::State& state) {
     }
     state.counters["sim_s_per_wall_s"] = kSeconds * double(state.iterations()) / wall;
 }
-BENCHMARK(BM_HeadlessRun)->ArgName("riding")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRun)
+    ->ArgName("riding")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
