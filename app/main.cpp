@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "app/level_tools.h"
 #include "app/options.h"
 #include "app/prefs_command.h"
 #include "app/window_runner.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (isLevelTool(args)) return runLevelTool(args);
     std::string error;
     auto options = parseOptions(args, &error);
     if (!options) {

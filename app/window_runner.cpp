@@ -181,8 +181,3 @@ int runWindowed(const Options& options) {
     rt.shutdown();  // flushes the settings store
     return 0;
 }
-
-int runVerifyLevels(const Options&) {
-    std::fprintf(stderr, "trialbike: verify-levels: no levels in this build yet\n");
-    return 1;
-}

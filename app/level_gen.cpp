@@ -1,0 +1,765 @@
+#include "app/level_gen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace levels {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// ---- looks ---------------------------------------------------------------------------------
+
+struct Look {
+    const char* top;      // ground surface
+    const char* side;     // the cut face of the ground
+    const char* sky;      // zenith
+    const char* horizon;  // horizon band
+    const char* below;    // below the horizon
+    float ambient[3];
+    const char* hillsNear;
+    const char* hillsFar;
+    double trackDepth;  // how far back the ground reaches (the sea has a narrow pier)
+};
+
+const Look kMeadow{"#7BC65A", "#8A5A3C", "#3F86DA", "#D4EAF7", "#A8CF92", {0.46f, 0.49f, 0.54f},
+                   "#94C47F", "#B7D6C4", 42};
+const Look kForest{"#55823A", "#5A3E2B", "#5C8FB0", "#EBD9AE", "#4A6B3C", {0.40f, 0.43f, 0.42f},
+                   "#2F5D3B", "#6C8F78", 42};
+const Look kSea{"#C9A46B", "#7A5A3A", "#2F9BE0", "#E3F5FB", "#2C7EB5", {0.50f, 0.54f, 0.58f},
+                "#6FA66E", "#A9C9C2", 6};
+
+const Look& lookOf(const std::string& area) {
+    if (area == "forest") return kForest;
+    if (area == "sea") return kSea;
+    return kMeadow;
+}
+
+// ---- small JSON helpers --------------------------------------------------------------------
+
+double r3(double v) {
+    double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+OJson vec(double x, double y, double z) {
+    return OJson::array({r3(x), r3(y), r3(z)});
+}
+
+OJson material(const std::string& color, double gloss = 0.1) {
+    OJson m;
+    m["shader"] = "Standard";
+    m["color"] = color;
+    m["floats"] = {{"_Glossiness", gloss}};
+    return m;
+}
+
+OJson meshObject(const std::string& name, OJson pos, const std::string& shape, OJson size,
+                 const std::string& color, bool shadows = true) {
+    OJson o;
+    o["name"] = name;
+    o["position"] = std::move(pos);
+    OJson mf = {{"type", "MeshFilter"}, {"shape", shape}, {"size", std::move(size)}};
+    OJson mr = {{"type", "MeshRenderer"}, {"material", material(color)}};
+    if (!shadows) mr["castShadows"] = false;
+    o["components"] = OJson::array({mf, mr});
+    return o;
+}
+
+// Deterministic numbers for scenery (the same seed always gives the same level).
+class Rng {
+  public:
+    explicit Rng(unsigned seed) : s_(seed * 2654435761u + 12345u) {}
+    double next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return (s_ & 0xFFFFFF) / double(0x1000000);
+    }
+    double range(double a, double b) { return a + (b - a) * next(); }
+
+  private:
+    unsigned s_;
+};
+
+// ---- the course ----------------------------------------------------------------------------
+
+struct Gate {
+    double x, y;
+};
+struct Obstacle {
+    std::string kind;
+    double x, y, scale;
+};
+struct Pit {
+    double x0, x1, bottom, rim;
+    bool water;
+};
+
+struct Builder {
+    std::vector<GroundPoint> pts;
+    double x = 0, y = 0;
+    std::vector<Gate> checkpoints;
+    std::vector<Obstacle> obstacles;
+    std::vector<Pit> pits;
+    std::vector<double> pieceStarts;
+    bool finished = false;
+    Gate finish{0, 0};
+    double lowestDeck = 0;  // the lowest ground outside the pits
+    bool inPit = false;
+
+    void to(double nx, double ny) {
+        if (!pts.empty() && std::fabs(pts.back().x - nx) < 1e-9 &&
+            std::fabs(pts.back().y - ny) < 1e-9)
+            return;
+        if (!inPit) lowestDeck = std::min(lowestDeck, ny);
+        pts.push_back({nx, ny});
+        x = nx;
+        y = ny;
+    }
+    // Samples y0 + dy * f(t) over L metres, about every half metre.
+    template <class F>
+    void curve(double L, double dy, F f) {
+        const double x0 = x, y0 = y;
+        int n = std::max(2, int(std::ceil(L / 0.5)));
+        for (int i = 1; i <= n; ++i) {
+            double t = double(i) / n;
+            to(x0 + L * t, y0 + dy * f(t));
+        }
+    }
+};
+
+bool fail(std::string* error, const std::string& m) {
+    if (error) *error = m;
+    return false;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    for (std::string t; in >> t;) w.push_back(t);
+    return w;
+}
+
+bool number(const std::string& s, double* v) {
+    char* end = nullptr;
+    *v = std::strtod(s.c_str(), &end);
+    return end && *end == 0 && !s.empty() && std::isfinite(*v);
+}
+
+// Applies one course piece. False with *error when it is malformed.
+bool apply(Builder& b, const std::string& piece, bool sea, std::string* error) {
+    auto w = words(piece);
+    if (w.empty()) return fail(error, "an empty course piece");
+    const std::string& op = w[0];
+    std::vector<double> a;
+    for (size_t i = 1; i < w.size(); ++i) {
+        if (op == "obstacle" && i == 1) continue;
+        double v;
+        if (!number(w[i], &v))
+            return fail(error, "'" + piece + "': '" + w[i] + "' is not a number");
+        a.push_back(v);
+    }
+    auto need = [&](size_t lo, size_t hi) {
+        if (a.size() < lo || a.size() > hi) {
+            fail(error, "'" + piece + "': wrong number of values");
+            return false;
+        }
+        return true;
+    };
+    if (b.finished) return fail(error, "'" + piece + "' comes after the finish");
+    if (op != "checkpoint" && op != "obstacle" && op != "finish") b.pieceStarts.push_back(b.x);
+    if (op == "flat") {
+        if (!need(1, 1)) return false;
+        if (a[0] <= 0) return fail(error, "'" + piece + "': the length must be positive");
+        b.to(b.x + a[0], b.y);
+    } else if (op == "slope") {
+        if (!need(2, 2)) return false;
+        // A climb with rounded ends: no kink at either end.
+        b.curve(a[0], a[1], [](double t) { return t - std::sin(2 * kPi * t) / (2 * kPi); });
+    } else if (op == "hill") {
+        if (!need(2, 2)) return false;
+        b.curve(a[0], a[1], [](double t) { return (1 - std::cos(2 * kPi * t)) / 2; });
+    } else if (op == "bumps") {
+        if (!need(3, 3) || a[0] < 1) return false;
+        for (int i = 0; i < int(a[0]); ++i)
+            b.curve(a[1], a[2], [](double t) { return (1 - std::cos(2 * kPi * t)) / 2; });
+    } else if (op == "ramp") {
+        if (!need(2, 2)) return false;
+        b.curve(a[0], a[1], [](double t) { return t * t; });
+    } else if (op == "step") {
+        if (!need(1, 2)) return false;
+        double width = a.size() > 1 ? a[1] : 0.3;
+        b.to(b.x + width, b.y + a[0]);
+    } else if (op == "gap" || op == "water") {
+        if (!need(1, 3) || a[0] <= 0) return false;
+        double land = a.size() > 1 ? a[1] : 0;
+        double depth = a.size() > 2 ? a[2] : 6;
+        double x0 = b.x, rimL = b.y, rimR = b.y + land;
+        double bottom = std::min(rimL, rimR) - depth;
+        b.inPit = true;
+        b.to(x0, bottom);
+        b.to(x0 + a[0], bottom);
+        b.inPit = false;
+        b.to(x0 + a[0], rimR);
+        b.pits.push_back({x0, x0 + a[0], bottom, std::min(rimL, rimR), op == "water" || sea});
+    } else if (op == "checkpoint") {
+        if (!need(0, 0)) return false;
+        b.checkpoints.push_back({b.x, b.y});
+    } else if (op == "obstacle") {
+        if (w.size() < 2) return fail(error, "'" + piece + "': which obstacle?");
+        static const char* kinds[] = {"log", "crate", "barrel", "rock", "spikes"};
+        if (std::find_if(std::begin(kinds), std::end(kinds),
+                         [&](const char* k) { return w[1] == k; }) == std::end(kinds))
+            return fail(error,
+                        "'" + piece + "': unknown obstacle (log, crate, barrel, rock, spikes)");
+        if (!need(0, 1)) return false;
+        b.obstacles.push_back({w[1], b.x, b.y, a.empty() ? 1.0 : a[0]});
+    } else if (op == "finish") {
+        if (!need(0, 0)) return false;
+        b.finish = {b.x, b.y};
+        b.finished = true;
+    } else {
+        return fail(error, "'" + piece + "': unknown course piece '" + op + "'");
+    }
+    return true;
+}
+
+// Obstacle footprint: half width, height of the collider, and the z depth.
+struct Footprint {
+    double halfW, height, depth;
+};
+Footprint footprint(const Obstacle& o) {
+    const double s = o.scale;
+    if (o.kind == "log") return {0.25 * s, 0.5 * s, 3.0};
+    if (o.kind == "crate") return {0.4 * s, 0.8 * s, 1.4};
+    if (o.kind == "barrel") return {0.3 * s, 0.95 * s, 1.4};
+    if (o.kind == "rock") return {0.5 * s, 0.55 * s, 1.4};
+    return {0.8 * s, 0.3 * s, 1.4};  // spikes
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+OJson groundObject(const std::vector<GroundPoint>& pts, const Look& look, double bottom) {
+    OJson outline = OJson::array();
+    for (auto& p : pts) outline.push_back(OJson::array({r3(p.x), r3(p.y)}));
+    OJson o;
+    o["name"] = "Ground";
+    OJson tc = {{"type", "TerrainCollider"},
+                {"outline", outline},
+                {"depth", 10},
+                {"material", {{"friction", 0.9}}}};
+    OJson mf = {{"type", "MeshFilter"}, {"shape", "TerrainStrip"},
+                {"outline", outline},   {"depth", r3(look.trackDepth + 3)},
+                {"frontZ", -3},         {"bottom", r3(bottom)}};
+    OJson mr = {{"type", "MeshRenderer"},
+                {"materials", OJson::array({material(look.top), material(look.side)})}};
+    o["components"] = OJson::array({tc, mf, mr});
+    return o;
+}
+
+OJson signalLamp(const std::string& name, const std::string& color, bool active) {
+    OJson o = meshObject(name, vec(0, 0, 0), "Sphere", vec(0.4, 0.4, 0.4), color, false);
+    if (!active) o["active"] = false;
+    return o;
+}
+
+OJson checkpointObject(int index, const Gate& g, const std::string& levelName,
+                       const CourseInfo& info) {
+    const std::string name = "CheckPoint" + std::to_string(index);
+    const double gy = g.y + 1.5;
+    OJson o;
+    o["name"] = name;
+    o["position"] = vec(g.x, gy, 0);
+    o["components"] =
+        OJson::array({{{"type", "BoxCollider"}, {"size", vec(1, 3, 4)}, {"isTrigger", true}}});
+    // The respawn point comes first: the bike takes a checkpoint's first child.
+    const double rx = 1.5;
+    OJson respawn = {{"name", "RespawnPoint"},
+                     {"position", vec(rx, info.groundY(g.x + rx) + 0.05 - gy, 0)}};
+    const std::string base = levelName + "/" + name + "/Signal/";
+    OJson signal;
+    signal["name"] = "Signal";
+    signal["position"] = vec(0, 1.2, 1.6);
+    signal["components"] =
+        OJson::array({{{"type", "Signal"}, {"RedC", base + "Red"}, {"GreenC", base + "Green"}}});
+    signal["children"] =
+        OJson::array({signalLamp("Red", "#E5322D", true), signalLamp("Green", "#22D455", false)});
+    o["children"] = OJson::array(
+        {respawn, signal,
+         meshObject("PostL", vec(0, -0.75, 1.6), "Box", vec(0.12, 3, 0.12), "#F2F2F2"),
+         meshObject("PostR", vec(0, -0.75, -1.6), "Box", vec(0.12, 3, 0.12), "#F2F2F2"),
+         meshObject("Bar", vec(0, 0.8, 0), "Box", vec(0.1, 0.25, 3.3), "#F08A24")});
+    return o;
+}
+
+OJson finishObject(const Gate& g) {
+    OJson o;
+    o["name"] = "LevelComplete";
+    o["position"] = vec(g.x, g.y + 1.5, 0);
+    o["components"] =
+        OJson::array({{{"type", "BoxCollider"}, {"size", vec(1, 3, 4)}, {"isTrigger", true}}});
+    // The first child is switched on when the bike crosses the line.
+    OJson flag;
+    flag["name"] = "FinishFlag";
+    flag["active"] = false;
+    flag["children"] = OJson::array(
+        {meshObject("Flag", vec(0, 1.9, 1.9), "Box", vec(0.05, 0.6, 0.9), "#22D455"),
+         meshObject("FlagR", vec(0, 1.9, -1.9), "Box", vec(0.05, 0.6, 0.9), "#22D455")});
+    o["children"] = OJson::array(
+        {flag, meshObject("Banner", vec(0, 1.4, 0), "Box", vec(0.2, 0.45, 4), "#FFFFFF"),
+         meshObject("Checker", vec(0, 1.4, 0), "Box", vec(0.22, 0.2, 4.02), "#111111"),
+         meshObject("PostL", vec(0, -0.1, 1.9), "Box", vec(0.15, 3, 0.15), "#222222"),
+         meshObject("PostR", vec(0, -0.1, -1.9), "Box", vec(0.15, 3, 0.15), "#222222")});
+    return o;
+}
+
+OJson obstacleObject(int index, const Obstacle& ob) {
+    const Footprint f = footprint(ob);
+    const double s = ob.scale;
+    std::string name;
+    OJson o;
+    OJson collider = {{"type", "BoxCollider"}, {"size", vec(2 * f.halfW, f.height, f.depth)}};
+    OJson visuals = OJson::array();
+    if (ob.kind == "log") {
+        name = "Log";
+        OJson v =
+            meshObject("Wood", vec(0, 0, 0), "Cylinder", vec(0.5 * s, 3.0, 0.5 * s), "#7A5230");
+        v["rotation"] = vec(90, 0, 0);
+        visuals.push_back(v);
+    } else if (ob.kind == "crate") {
+        name = "Crate";
+        visuals.push_back(
+            meshObject("Box", vec(0, 0, 0), "Box", vec(0.8 * s, 0.8 * s, 1.4), "#B5813F"));
+        visuals.push_back(
+            meshObject("Band", vec(0, 0, 0), "Box", vec(0.82 * s, 0.16 * s, 1.42), "#6E4A22"));
+    } else if (ob.kind == "barrel") {
+        name = "Barrel";
+        visuals.push_back(meshObject("Drum", vec(0, 0, 0), "Cylinder",
+                                     vec(0.62 * s, 0.95 * s, 0.62 * s), "#D23A2A"));
+        visuals.push_back(meshObject("Ring", vec(0, 0.1 * s, 0), "Cylinder",
+                                     vec(0.64 * s, 0.12 * s, 0.64 * s), "#F4F4F4"));
+    } else if (ob.kind == "rock") {
+        name = "Rock";
+        visuals.push_back(
+            meshObject("Stone", vec(0, 0, 0), "Sphere", vec(1.1 * s, 0.8 * s, 1.4), "#7D7770"));
+    } else {
+        name = "Spikes";
+        OJson outline = OJson::array();
+        const int teeth = 5;
+        const double w = 2 * f.halfW, h = 0.36 * s;
+        outline.push_back({r3(-w / 2), r3(-f.height / 2)});
+        for (int i = 0; i < teeth; ++i) {
+            double x0 = -w / 2 + w * i / teeth;
+            outline.push_back({r3(x0 + w / teeth / 2), r3(-f.height / 2 + h)});
+            outline.push_back({r3(x0 + w / teeth), r3(-f.height / 2 + (i + 1 < teeth ? 0.06 : 0))});
+        }
+        OJson v;
+        v["name"] = "Teeth";
+        v["components"] =
+            OJson::array({{{"type", "MeshFilter"},
+                           {"shape", "Prism"},
+                           {"outline", outline},
+                           {"depth", 1.4},
+                           {"frontZ", -0.7}},
+                          {{"type", "MeshRenderer"}, {"material", material("#9AA3AD", 0.6)}}});
+        visuals.push_back(v);
+    }
+    o["name"] = name + std::to_string(index);
+    o["tag"] = "Obstacle";
+    o["position"] = vec(ob.x, ob.y + f.height / 2, 0);
+    o["components"] = OJson::array({collider});
+    o["children"] = visuals;
+    return o;
+}
+
+OJson fallZoneObject(int index, const Pit& p) {
+    const double top = p.rim - 1.2;
+    OJson o;
+    o["name"] = "FallZone" + std::to_string(index);
+    o["tag"] = "Fall";
+    o["position"] = vec((p.x0 + p.x1) / 2, (p.bottom + top) / 2, 0);
+    o["components"] = OJson::array({{{"type", "BoxCollider"},
+                                     {"size", vec(p.x1 - p.x0, top - p.bottom, 6)},
+                                     {"isTrigger", true}}});
+    return o;
+}
+
+OJson environmentObject(const Look& look) {
+    OJson sky = {
+        {"shader", "Sky"},
+        {"colors",
+         {{"_SkyColor", look.sky}, {"_HorizonColor", look.horizon}, {"_GroundColor", look.below}}}};
+    OJson o;
+    o["name"] = "Environment";
+    o["components"] = OJson::array(
+        {{{"type", "RenderEnvironment"},
+          {"ambientLight", OJson::array({look.ambient[0], look.ambient[1], look.ambient[2], 1})},
+          {"skybox", sky}}});
+    return o;
+}
+
+OJson hillsObject(const std::string& name, double x0, double x1, double z, double base, double lo,
+                  double hi, const std::string& color, Rng& rng) {
+    OJson outline = OJson::array();
+    outline.push_back({r3(x0), r3(base)});
+    for (double x = x0; x <= x1; x += rng.range(14, 26))
+        outline.push_back({r3(x), r3(rng.range(lo, hi))});
+    outline.push_back({r3(x1), r3(rng.range(lo, hi))});
+    outline.push_back({r3(x1), r3(base)});
+    OJson o;
+    o["name"] = name;
+    o["components"] = OJson::array(
+        {{{"type", "MeshFilter"},
+          {"shape", "TerrainStrip"},
+          {"outline", outline},
+          {"depth", 4},
+          {"frontZ", r3(z)},
+          {"bottom", r3(base)}},
+         {{"type", "MeshRenderer"}, {"material", material(color)}, {"castShadows", false}}});
+    return o;
+}
+
+// A ground spot fit for scenery: on the ground line, not in or at the edge of a pit or a step.
+bool steadyGround(const CourseInfo& info, double x, double* y) {
+    double a = info.groundY(x - 1.2), b = info.groundY(x), c = info.groundY(x + 1.2);
+    for (auto& g : info.gaps)
+        if (x > g.first - 2 && x < g.second + 2) return false;
+    if (std::fabs(a - b) > 0.8 || std::fabs(c - b) > 0.8) return false;
+    *y = std::min({a, b, c});
+    return true;
+}
+
+OJson roundTree(const std::string& name, double x, double y, double z, double s,
+                const char* crown) {
+    OJson o;
+    o["name"] = name;
+    o["position"] = vec(x, y, z);
+    o["children"] = OJson::array({meshObject("Trunk", vec(0, 1.6 * s, 0), "Cylinder",
+                                             vec(0.35 * s, 3.2 * s, 0.35 * s), "#7A5230", false),
+                                  meshObject("Crown", vec(0, 4.0 * s, 0), "Sphere",
+                                             vec(2.3 * s, 2.7 * s, 2.3 * s), crown, false)});
+    return o;
+}
+
+OJson pineTree(const std::string& name, double x, double y, double z, double s, const char* color) {
+    // Three tiers of needles in one outline, drawn as one flat-sided prism.
+    OJson outline = OJson::array();
+    const double w[3] = {1.7, 1.3, 0.9};
+    const double base[3] = {1.2, 2.6, 3.9};
+    const double h[3] = {2.2, 2.0, 1.9};
+    // Left side bottom to top, then the right side top to bottom.
+    outline.push_back({r3(-w[0] * s), r3(base[0] * s)});
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) outline.push_back({r3(-w[i] * s), r3(base[i] * s)});
+        double nextBase = i < 2 ? base[i + 1] : base[i] + h[i];
+        if (i < 2) outline.push_back({r3(-w[i + 1] * 0.55 * s), r3(nextBase * s)});
+    }
+    outline.push_back({0, r3((base[2] + h[2]) * s)});
+    for (int i = 2; i >= 0; --i) {
+        if (i < 2) outline.push_back({r3(w[i + 1] * 0.55 * s), r3(base[i + 1] * s)});
+        outline.push_back({r3(w[i] * s), r3(base[i] * s)});
+    }
+    OJson crown;
+    crown["name"] = "Needles";
+    crown["components"] = OJson::array(
+        {{{"type", "MeshFilter"},
+          {"shape", "Prism"},
+          {"outline", outline},
+          {"depth", r3(1.2 * s)},
+          {"frontZ", r3(-0.6 * s)}},
+         {{"type", "MeshRenderer"}, {"material", material(color)}, {"castShadows", false}}});
+    OJson o;
+    o["name"] = name;
+    o["position"] = vec(x, y, z);
+    o["children"] = OJson::array({meshObject("Trunk", vec(0, 0.8 * s, 0), "Cylinder",
+                                             vec(0.3 * s, 1.6 * s, 0.3 * s), "#5E3F26", false),
+                                  crown});
+    return o;
+}
+
+OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& info, double x0,
+                    double x1, double minY, double maxY, double lowestDeck) {
+    Rng rng(desc.seed * 7919u + unsigned(desc.number));
+    OJson children = OJson::array();
+    const bool sea = desc.area == "sea", forest = desc.area == "forest";
+    const double far0 = sea ? 90 : 55, far1 = sea ? 150 : 85;
+    const double water = lowestDeck - 1.4;  // the sea, below the lowest pier
+    double hillBase = std::min(minY - 2, -4.0);
+    children.push_back(hillsObject("HillsNear", x0 - 60, x1 + 60, far0, hillBase,
+                                   sea ? water - 2 : maxY * 0.5 + 4,
+                                   sea ? water + 5 : maxY * 0.5 + 12, look.hillsNear, rng));
+    children.push_back(hillsObject("HillsFar", x0 - 90, x1 + 90, far1, hillBase,
+                                   sea ? water - 1 : maxY * 0.6 + 10,
+                                   sea ? water + 9 : maxY * 0.6 + 24, look.hillsFar, rng));
+    int n = 0;
+    auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
+    if (sea) {
+        // Open water round the pier, and the pier's posts standing in it.
+        children.push_back(meshObject("Sea", vec((x0 + x1) / 2, water - 0.1, 60), "Box",
+                                      vec(x1 - x0 + 400, 0.2, 160), "#2A86C4", false));
+        children.back()["components"][1]["material"] = material("#2A86C4", 0.7);
+        children.back()["components"][1]["receiveShadows"] = true;
+        for (double x = x0 + 2; x < x1; x += 6) {
+            double y;
+            if (!steadyGround(info, x, &y)) continue;
+            double h = y - water + 1.5;
+            children.push_back(meshObject(id("Post"), vec(x, water + h / 2 - 1.5, -3.15),
+                                          "Cylinder", vec(0.32, h, 0.32), "#5C4129", false));
+        }
+        for (double x = x0 + rng.range(10, 30); x < x1; x += rng.range(25, 45)) {
+            double z = rng.range(10, 40);
+            children.push_back(meshObject(id("Buoy"), vec(x, water + 0.25, z), "Sphere",
+                                          vec(0.7, 0.7, 0.7),
+                                          rng.next() < 0.5 ? "#E8452C" : "#F5C542", false));
+        }
+        // A lighthouse beyond the finish.
+        OJson tower;
+        tower["name"] = "Lighthouse";
+        tower["position"] = vec(info.finishX + 18, water, 28);
+        tower["children"] = OJson::array(
+            {meshObject("Tower", vec(0, 6, 0), "Cylinder", vec(2.2, 12, 2.2), "#F4F4F4", false),
+             meshObject("Stripe", vec(0, 7, 0), "Cylinder", vec(2.25, 2, 2.25), "#D7322A", false),
+             meshObject("Lamp", vec(0, 12.8, 0), "Cylinder", vec(1.6, 1.6, 1.6), "#FFE27A",
+                        false)});
+        children.push_back(tower);
+    } else {
+        for (double x = x0 + rng.range(2, 8); x < x1;
+             x += rng.range(forest ? 6 : 10, forest ? 13 : 22)) {
+            double y;
+            if (!steadyGround(info, x, &y)) continue;
+            double z = rng.range(7, 24);
+            double s = rng.range(0.85, 1.3);
+            if (forest && rng.next() < 0.75)
+                children.push_back(
+                    pineTree(id("Pine"), x, y, z, s, rng.next() < 0.5 ? "#2E6B34" : "#3C7A3A"));
+            else
+                children.push_back(
+                    roundTree(id("Tree"), x, y, z, s, forest ? "#4C8A3E" : "#4E9A42"));
+        }
+        for (double x = x0 + rng.range(5, 15); x < x1; x += rng.range(18, 34)) {
+            double y;
+            if (!steadyGround(info, x, &y)) continue;
+            double s = rng.range(0.6, 1.2);
+            children.push_back(meshObject(id("Stone"), vec(x, y + 0.15 * s, rng.range(4.5, 9)),
+                                          "Sphere", vec(1.2 * s, 0.7 * s, 1.0 * s), "#8C857C",
+                                          false));
+        }
+    }
+    OJson o;
+    o["name"] = "Scenery";
+    o["children"] = children;
+    return o;
+}
+
+// ---- formatting ----------------------------------------------------------------------------
+
+std::string scalar(const OJson& j) {
+    if (j.is_number_float()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", j.get<double>());
+        std::string s = buf;
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        if (s == "-0") s = "0";
+        return s;
+    }
+    return j.dump();
+}
+
+std::string inlineJson(const OJson& j) {
+    if (j.is_object()) {
+        std::string s = "{";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) s += ", ";
+            first = false;
+            s += OJson(it.key()).dump() + ": " + inlineJson(it.value());
+        }
+        return s + "}";
+    }
+    if (j.is_array()) {
+        std::string s = "[";
+        for (size_t i = 0; i < j.size(); ++i) s += (i ? ", " : "") + inlineJson(j[i]);
+        return s + "]";
+    }
+    return scalar(j);
+}
+
+void format(const OJson& j, int indent, int lead, std::string& out) {
+    const int kWidth = 100;
+    std::string flat = inlineJson(j);
+    if (!j.is_structured() || int(flat.size()) + lead <= kWidth) {
+        out += flat;
+        return;
+    }
+    std::string pad(size_t(indent + 2), ' ');
+    if (j.is_object()) {
+        out += "{\n";
+        size_t i = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+            std::string key = OJson(it.key()).dump() + ": ";
+            out += pad + key;
+            format(it.value(), indent + 2, indent + 2 + int(key.size()), out);
+            out += i + 1 < j.size() ? ",\n" : "\n";
+        }
+        out += std::string(size_t(indent), ' ') + "}";
+        return;
+    }
+    // Arrays of short items fill lines; others take a line each.
+    bool shortItems = true;
+    for (auto& e : j)
+        if (inlineJson(e).size() > 24) shortItems = false;
+    out += "[\n";
+    if (shortItems) {
+        std::string line = pad;
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string item = inlineJson(j[i]) + (i + 1 < j.size() ? "," : "");
+            if (line.size() > pad.size() && line.size() + 1 + item.size() > size_t(kWidth)) {
+                out += line + "\n";
+                line = pad;
+            }
+            line += (line.size() > pad.size() ? " " : "") + item;
+        }
+        out += line + "\n";
+    } else {
+        for (size_t i = 0; i < j.size(); ++i) {
+            out += pad;
+            format(j[i], indent + 2, indent + 2, out);
+            out += i + 1 < j.size() ? ",\n" : "\n";
+        }
+    }
+    out += std::string(size_t(indent), ' ') + "]";
+}
+
+}  // namespace
+
+double CourseInfo::groundY(double x) const {
+    double best = -1e9;
+    bool found = false;
+    for (size_t i = 0; i + 1 < ground.size(); ++i) {
+        const auto &a = ground[i], &b = ground[i + 1];
+        double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+        if (x < lo || x > hi) continue;
+        double y =
+            hi - lo < 1e-9 ? std::max(a.y, b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        best = found ? std::max(best, y) : y;
+        found = true;
+    }
+    if (!found && !ground.empty()) return x < ground.front().x ? ground.front().y : ground.back().y;
+    return best;
+}
+
+std::string levelName(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "Level%02d", n);
+    return buf;
+}
+
+bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::string* error) {
+    std::ifstream in(path);
+    if (!in) return fail(error, path + ": cannot read the file");
+    OJson j;
+    try {
+        j = OJson::parse(in, nullptr, true, true);
+    } catch (const std::exception& e) {
+        return fail(error, path + ": " + e.what());
+    }
+    if (!j.contains("levels") || !j["levels"].is_array())
+        return fail(error, path + ": expected {\"levels\": [...]}");
+    out->clear();
+    int n = 0;
+    for (auto& l : j["levels"]) {
+        ++n;
+        LevelDesc d;
+        d.number = n;
+        try {
+            d.area = l.at("area").get<std::string>();
+            d.lives = l.value("lives", 3);
+            d.briefing = l.value("briefing", std::string());
+            d.seed = l.value("seed", unsigned(n));
+            for (auto& c : l.at("course")) d.course.push_back(c.get<std::string>());
+        } catch (const std::exception& e) {
+            return fail(error, path + ": level " + std::to_string(n) + ": " + e.what());
+        }
+        if (d.area != "meadow" && d.area != "forest" && d.area != "sea")
+            return fail(error,
+                        path + ": level " + std::to_string(n) + ": area is meadow, forest or sea");
+        out->push_back(std::move(d));
+    }
+    return true;
+}
+
+bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::string* error) {
+    const Look& look = lookOf(desc.area);
+    const bool sea = desc.area == "sea";
+    const std::string name = levelName(desc.number);
+    Builder b;
+    // A wall behind the start, then the lead-in to the start point at x = 0.
+    b.pts.push_back({-20, 9});
+    b.pts.push_back({-14, 9});
+    b.to(-13, 0);
+    b.to(0, 0);
+    for (const auto& piece : desc.course) {
+        std::string err;
+        if (!apply(b, piece, sea, &err)) return fail(error, name + ": " + err);
+    }
+    if (!b.finished) return fail(error, name + ": the course has no finish");
+    // Run-out past the finish, then a wall.
+    b.to(b.x + 24, b.y);
+    b.to(b.x + 3, b.y + 3);
+    b.to(b.x + 1, b.y + 9);
+    b.to(b.x + 6, b.y);
+
+    CourseInfo ci;
+    ci.ground = b.pts;
+    ci.startX = 0;
+    ci.finishX = b.finish.x;
+    for (auto& c : b.checkpoints) ci.checkpoints.push_back(c.x);
+    ci.pieces = b.pieceStarts;
+    for (auto& p : b.pits) ci.gaps.push_back({p.x0, p.x1});
+    for (auto& o : b.obstacles) {
+        Footprint f = footprint(o);
+        ci.obstacles.push_back({o.x - f.halfW, o.x + f.halfW, o.y + f.height});
+    }
+
+    double minY = 0, maxY = 0;
+    for (auto& p : b.pts) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+
+    OJson root;
+    root["name"] = name;
+    root["components"] =
+        OJson::array({{{"type", "LevelObject"}}, {{"type", "LivesAder"}, {"Lives", desc.lives}}});
+    OJson children = OJson::array();
+    children.push_back(environmentObject(look));
+    children.push_back(
+        {{"name", "StartSpawnPoint"}, {"tag", "StartSpawnPoint"}, {"position", vec(0, 0.05, 0)}});
+    children.push_back(groundObject(b.pts, look, minY - 4));
+    int i = 0;
+    for (auto& c : b.checkpoints) children.push_back(checkpointObject(++i, c, name, ci));
+    i = 0;
+    for (auto& o : b.obstacles) children.push_back(obstacleObject(++i, o));
+    i = 0;
+    for (auto& p : b.pits) children.push_back(fallZoneObject(++i, p));
+    children.push_back(finishObject(b.finish));
+    children.push_back(sceneryObject(desc, look, ci, -20, b.x, minY, maxY, b.lowestDeck));
+    root["children"] = children;
+    *level = std::move(root);
+    if (info) *info = std::move(ci);
+    return true;
+}
+
+std::string formatJson(const OJson& j) {
+    std::string out;
+    format(j, 0, 0, out);
+    return out + "\n";
+}
+
+}  // namespace levels

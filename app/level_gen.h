@@ -1,0 +1,73 @@
+#pragma once
+// Builds the level templates of "GamePlay" from a compact description of each course, so that
+// thirty courses stay consistent (names, tags, checkpoint children, looks) and can be reshaped
+// by editing one line. The description (content/levels/courses.json) holds, per level, its
+// area, lives, briefing and a list of course pieces read left to right:
+//
+//   flat L            level ground for L metres
+//   slope L DY        a smooth climb (or descent) of DY over L
+//   hill L H          a smooth hump H high, L long
+//   bumps N L H       N humps, each L long and H high
+//   ramp L H          a kicker rising H over L, ending in a sharp lip
+//   step DY [W]       a step up or down by DY over W metres (default 0.3)
+//   gap W [DY] [D]    a pit W wide and D deep (default 6) with a fall zone; lands DY higher
+//   water W [DY]      the same, flooded (the sea)
+//   checkpoint        a checkpoint gate here; the bike comes back just behind it
+//   obstacle KIND [S] an obstacle standing here: log, crate, barrel, rock, spikes (S scales it)
+//   finish            the finish gate here, then a run-out and a wall
+//
+// Scenery (trees, rocks, docks, hills, water) is placed from the level's seed, so the same
+// description always gives the same file.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace levels {
+
+using OJson = nlohmann::ordered_json;
+
+struct LevelDesc {
+    int number = 1;
+    std::string area;  // "meadow", "forest" or "sea"
+    int lives = 3;
+    std::string briefing;
+    std::vector<std::string> course;
+    unsigned seed = 1;
+};
+
+// A point of the ground line.
+struct GroundPoint {
+    double x = 0, y = 0;
+};
+
+// What the generator knows of a built course (also used by the ride finder).
+struct CourseInfo {
+    std::vector<GroundPoint> ground;  // the top line, left to right
+    double startX = 0, finishX = 0;
+    std::vector<double> checkpoints;
+    // Where each course piece with a length begins, left to right.
+    std::vector<double> pieces;
+    // Spans [x0, x1] where the ground is missing (pits with a fall zone).
+    std::vector<std::pair<double, double>> gaps;
+    // Obstacles: x of their left and right faces and their top.
+    struct Obstacle {
+        double x0, x1, top;
+    };
+    std::vector<Obstacle> obstacles;
+    double groundY(double x) const;  // highest ground at x
+};
+
+// Reads every level of a description file. False with *error on a malformed file.
+bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::string* error);
+
+// The template of one level and what was built. False with *error on a bad course piece.
+bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::string* error);
+
+// JSON in the layout of the hand-written content files: short values on one line.
+std::string formatJson(const OJson& j);
+
+// Template file name of level n: "Level01" ... "Level30".
+std::string levelName(int n);
+
+}  // namespace levels

@@ -1,0 +1,15 @@
+#pragma once
+// Tools for making the levels of the bike game:
+//   trialbike make-levels [--content DIR]
+//       writes templates/levels/LevelNN.json from levels/courses.json
+//   trialbike record-level N... | all [--content DIR] [--own-scene] [--tries N]
+//       finds a ride that finishes each level and writes it to levels/LevelNN.txt
+//   trialbike ride-level N [--content DIR] [--script FILE] [--own-scene] [--trace S]
+//       rides one level with its recorded ride (or a script) and prints how it went
+#include <string>
+#include <vector>
+
+// True when args name one of the tools above.
+bool isLevelTool(const std::vector<std::string>& args);
+// Exit status 0 done, 1 a level could not be made or finished, 2 bad arguments or files.
+int runLevelTool(const std::vector<std::string>& args);
