@@ -275,7 +275,7 @@ void bikeController::DriveStep() {
 eng::Routine bikeController::HoldPlane() {
     for (;;) {
         co_await eng::WaitForFixedUpdate{};
-        if (playerState != PlayerStates::Alive || !bikeRigidBody) continue;
+        if (!bikeRigidBody) continue;
         // Through the transform, so the body follows it at the next step.
         Vec3 p = transform().position();
         if (p.z != 0) transform().setPosition(Vec3(p.x, p.y, 0));

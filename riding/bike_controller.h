@@ -156,8 +156,9 @@ class bikeController : public Oru {
     // Gives the rag doll's bones the velocity the bike had before the crash, so that the rider
     // flies on instead of dropping on the spot.
     void ThrowRagdoll();
-    // Puts a riding bike back into the plane after each simulation step as well, so that what
-    // is drawn and read between steps is at z = 0 even while a crash has lifted the z lock.
+    // While enabled, puts the bike back into the plane after each simulation step as well, so
+    // that what is drawn and read between steps is at z = 0 even while a crash has lifted the
+    // z lock or stopped the drive step.
     eng::Routine HoldPlane();
     eng::WheelCollider* wheel(int index) const;
     bool grounded(int index) const;

@@ -152,7 +152,12 @@ TEST(BikeCrash, FallTriggerThrowsTheBikeAndStopsTheDriveStep) {
     // Stopped dead, with only a small push from the blast; the drive step no longer runs.
     EXPECT_LT(std::fabs(w.body()->velocity().x), 0.3f);
     w.lean(-1);
-    w.seconds(0.5);
+    // Shoved sideways while it tumbles: it stays in the plane all the same.
+    for (int i = 0; i < 25; ++i) {
+        w.body()->AddForce({0, 0, 30000.f});
+        w.steps(1);
+        ASSERT_EQ(b->transform().position().z, 0.f) << "step " << i;
+    }
     EXPECT_EQ(b->horizontal, 0.f);  // input no longer reaches the bike
 }
 
