@@ -52,11 +52,11 @@ void Body::setPose(const Pose& p) {
     // Rotation locks hold the new orientation's axes at once: the world inertia follows it, and
     // spin about a frozen axis of the new pose is dropped as the locks do on every other change.
     rb_->updateInertiaTensor();
-    if (!kinematic_) {
-        auto free = [&](RigidbodyConstraints f) { return hasFlag(constraints_, f) ? 0.f : 1.f; };
-        btVector3 angular(free(RigidbodyConstraints::FreezeRotationX),
-                          free(RigidbodyConstraints::FreezeRotationY),
-                          free(RigidbodyConstraints::FreezeRotationZ));
+    auto free = [&](RigidbodyConstraints f) { return hasFlag(constraints_, f) ? 0.f : 1.f; };
+    const btVector3 angular(free(RigidbodyConstraints::FreezeRotationX),
+                            free(RigidbodyConstraints::FreezeRotationY),
+                            free(RigidbodyConstraints::FreezeRotationZ));
+    if (!kinematic_ && angular != btVector3(1, 1, 1)) {
         btVector3 local = rb_->getAngularVelocity() * t.getBasis();
         rb_->setAngularVelocity(t.getBasis() * (local * angular));
     }
