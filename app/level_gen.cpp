@@ -26,11 +26,11 @@ struct Look {
     double trackDepth;  // how far back the ground reaches (the sea has a narrow pier)
 };
 
-const Look kMeadow{"#7BC65A", "#8A5A3C", "#3F86DA", "#D4EAF7", "#A8CF92", {0.46f, 0.49f, 0.54f},
-                   "#94C47F", "#B7D6C4", 42};
+const Look kMeadow{"#66AC49", "#8A5A3C", "#3F86DA", "#D4EAF7", "#A8CF92", {0.46f, 0.49f, 0.54f},
+                   "#86B972", "#AFCFC0", 42};
 const Look kForest{"#55823A", "#5A3E2B", "#5C8FB0", "#EBD9AE", "#4A6B3C", {0.40f, 0.43f, 0.42f},
                    "#2F5D3B", "#6C8F78", 42};
-const Look kSea{"#C9A46B", "#7A5A3A", "#2F9BE0", "#E3F5FB", "#2C7EB5", {0.50f, 0.54f, 0.58f},
+const Look kSea{"#B48A58", "#6B4A2E", "#2F9BE0", "#E3F5FB", "#2C7EB5", {0.50f, 0.54f, 0.58f},
                 "#6FA66E", "#A9C9C2", 6};
 
 const Look& lookOf(const std::string& area) {
@@ -504,12 +504,35 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
                                       vec(x1 - x0 + 400, 0.2, 160), "#2A86C4", false));
         children.back()["components"][1]["material"] = material("#2A86C4", 0.7);
         children.back()["components"][1]["receiveShadows"] = true;
-        for (double x = x0 + 2; x < x1; x += 6) {
+        for (double x = x0 + 2; x < x1; x += 8) {
             double y;
             if (!steadyGround(info, x, &y)) continue;
             double h = y - water + 1.5;
-            children.push_back(meshObject(id("Post"), vec(x, water + h / 2 - 1.5, -3.15),
-                                          "Cylinder", vec(0.32, h, 0.32), "#5C4129", false));
+            children.push_back(meshObject(id("Post"), vec(x, water + h / 2 - 1.5, -3.12),
+                                          "Cylinder", vec(0.24, h, 0.24), "#4E3722", false));
+        }
+        // Sailing boats out in the bay: a hull and a sail.
+        for (double x = x0 + rng.range(20, 60); x < x1; x += rng.range(70, 120)) {
+            const double z = rng.range(35, 75);
+            OJson sail;
+            sail["name"] = "Sail";
+            sail["components"] =
+                OJson::array({{{"type", "MeshFilter"},
+                               {"shape", "Prism"},
+                               {"outline", OJson::array({{-1.4, 0.6}, {1.2, 0.6}, {-0.1, 5.2}})},
+                               {"depth", 0.08},
+                               {"frontZ", -0.04}},
+                              {{"type", "MeshRenderer"},
+                               {"material", material("#F7F4EA")},
+                               {"castShadows", false}}});
+            OJson boat;
+            boat["name"] = id("Boat");
+            boat["position"] = vec(x, water, z);
+            boat["children"] =
+                OJson::array({meshObject("Hull", vec(0, 0.25, 0), "Box", vec(4, 0.7, 1.3),
+                                         rng.next() < 0.5 ? "#C8452F" : "#2F5D8C", false),
+                              sail});
+            children.push_back(boat);
         }
         for (double x = x0 + rng.range(10, 30); x < x1; x += rng.range(25, 45)) {
             double z = rng.range(10, 40);
@@ -537,17 +560,23 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
             if (forest && rng.next() < 0.75)
                 children.push_back(
                     pineTree(id("Pine"), x, y, z, s, rng.next() < 0.5 ? "#2E6B34" : "#3C7A3A"));
-            else
-                children.push_back(
-                    roundTree(id("Tree"), x, y, z, s, forest ? "#4C8A3E" : "#4E9A42"));
+            else {
+                static const char* crowns[] = {"#4E9A42", "#5CA64B", "#3F8A3A"};
+                const char* crown = forest ? "#4C8A3E" : crowns[int(rng.next() * 3) % 3];
+                children.push_back(roundTree(id("Tree"), x, y, z, s, crown));
+            }
         }
         for (double x = x0 + rng.range(5, 15); x < x1; x += rng.range(18, 34)) {
             double y;
             if (!steadyGround(info, x, &y)) continue;
             double s = rng.range(0.6, 1.2);
-            children.push_back(meshObject(id("Stone"), vec(x, y + 0.15 * s, rng.range(4.5, 9)),
-                                          "Sphere", vec(1.2 * s, 0.7 * s, 1.0 * s), "#8C857C",
-                                          false));
+            const double z = rng.range(4.5, 9);
+            if (!forest && rng.next() < 0.5)
+                children.push_back(meshObject(id("Bush"), vec(x, y + 0.3 * s, z), "Sphere",
+                                              vec(1.8 * s, 1.1 * s, 1.4 * s), "#4F8F3C", false));
+            else
+                children.push_back(meshObject(id("Stone"), vec(x, y + 0.15 * s, z), "Sphere",
+                                              vec(1.2 * s, 0.7 * s, 1.0 * s), "#8C857C", false));
         }
     }
     OJson o;
