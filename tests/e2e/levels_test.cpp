@@ -294,5 +294,50 @@ TEST_F(SmallCourse, AChangeOfDirectionReleasesTheKeyAFrameBeforePressingTheOther
     EXPECT_NEAR(keys[2].time - keys[1].time, 1.0 / 60, 1e-6);
 }
 
+// ---- verify-levels -------------------------------------------------------------------------
+
+// The game's content cut down to its first two levels, played in the rides' own scene (the
+// level set of "GamePlay" would miss the others).
+class TwoLevels : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "trialbike-verify-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        content_ = dir_ + "/content";
+        fs::copy(kContent, content_, fs::copy_options::recursive);
+        for (int n = 3; n <= kLevels; ++n)
+            fs::remove(content_ + "/templates/levels/" + levelName(n) + ".json");
+        fs::remove(content_ + "/scenes/GamePlay.json");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    int verify() {
+        Options o;
+        o.mode = Options::Mode::VerifyLevels;
+        o.contentDir = content_;
+        o.quiet = true;
+        return runVerifyLevels(o);
+    }
+    std::string dir_, content_;
+};
+
+TEST_F(TwoLevels, VerifyFailsWhenARideNoLongerFinishesOrIsMissing) {
+    ASSERT_EQ(levelCount(content_), 2);
+    EXPECT_EQ(verify(), 0);
+
+    // A ride that lets go of the throttle after a second stops short of the finish.
+    std::ofstream(rideFile(content_, 2)) << "0.0 key down Up\n1.0 key up Up\n";
+    LevelCheck c = checkLevel(content_, 2);
+    EXPECT_FALSE(c.finished);
+    EXPECT_EQ(describe(c).rfind("level  2: NOT finished", 0), 0u) << describe(c);
+    EXPECT_EQ(verify(), 1);
+
+    fs::remove(rideFile(content_, 2));
+    c = checkLevel(content_, 2);
+    EXPECT_FALSE(c.finished);
+    EXPECT_FALSE(c.problem.empty());
+    EXPECT_EQ(verify(), 1);
+}
+
 }  // namespace
 }  // namespace levels
