@@ -92,13 +92,17 @@ void HeadlessRunner::deliver(const ScriptEvent& e) {
     rt_.input().queue(std::move(ie));
 }
 
+void HeadlessRunner::deliverDue(double frameEnd) {
+    while (next_ < events_.size() && events_[next_].time <= frameEnd + 1e-9)
+        deliver(events_[next_++]);
+}
+
 long HeadlessRunner::run(long frames, int fps, const std::function<bool()>& stop) {
     const double dt = 1.0 / fps;
     long done = 0;
     for (long f = 0; f < frames; ++f) {
         // Events due by the end of this frame's time step reach this frame's input step.
-        double frameEnd = rt_.engine().time().realtimeSinceStartup + dt + 1e-9;
-        while (next_ < events_.size() && events_[next_].time <= frameEnd) deliver(events_[next_++]);
+        deliverDue(rt_.engine().time().realtimeSinceStartup + dt);
         rt_.frame(dt);
         ++done;
         if (eng::Application::isQuitRequested()) break;

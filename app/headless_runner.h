@@ -19,6 +19,9 @@ public:
     long run(long frames, int fps, const std::function<bool()>& stop = {});
     // Delivers one scripted event now (also used by tests).
     void deliver(const ScriptEvent& e);
+    // Delivers the events due by `frameEnd` seconds of real time since start-up, so they reach
+    // the input step of the frame about to run (the windowed game feeds a script this way too).
+    void deliverDue(double frameEnd);
 
 private:
     GameRuntime& rt_;

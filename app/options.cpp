@@ -38,7 +38,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 const char* usageText() {
     return "usage: trialbike [--window WxH] [--fullscreen] [--data-dir DIR] [--content DIR] [--scene NAME]\n"
-           "                 [--shot T FILE] [--shot-scale N] [--ads always|never|random]\n"
+           "                 [--script FILE] [--shot T FILE] [--shot-scale N] [--ads always|never|random]\n"
            "       trialbike --headless [--data-dir DIR] [--content DIR] [--scene NAME] [--script FILE]\n"
            "                 [--seconds S | --frames N] [--fps N] [--dump FILE] [--audio-out FILE.wav]\n"
            "                 [--screen WxH] [--orientation portrait|landscape] [--memory-mb N]\n"

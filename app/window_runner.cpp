@@ -88,6 +88,15 @@ int runWindowed(const Options& options) {
             error.c_str());
         return 2;
     }
+    std::vector<ScriptEvent> script;
+    if (!options.scriptFile.empty()) {
+        auto parsed = loadScript(options.scriptFile, &error);
+        if (!parsed) {
+            std::fprintf(stderr, "trialbike: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
     Options o = options;
     o.mode = Options::Mode::Play;
     o.screenW = window->width();
@@ -101,6 +110,8 @@ int runWindowed(const Options& options) {
     followWindowSize(window->width(), window->height());
     window->setTitle(eng::Application::productName());
 
+    HeadlessRunner scripted(rt);  // feeds the script's events; the loop below runs the frames
+    scripted.setScript(std::move(script));
     const bool shot = options.shotTime >= 0 && !options.shotFile.empty();
     const double fixedDt = 1.0 / std::max(1, options.fps);
     bool shotRequested = false;
@@ -143,6 +154,7 @@ int runWindowed(const Options& options) {
             eng::ScreenCapture::captureScreenshot(options.shotFile, options.shotScale);
             shotRequested = true;
         }
+        scripted.deliverDue(time.realtimeSinceStartup + dt);
         rt.frame(dt);
         auto swapStart = Clock::now();
         window->swapBuffers();

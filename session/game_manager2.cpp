@@ -115,6 +115,9 @@ void GameManager2::onDestroy() {
 void GameManager2::start() {
     eng::Time::setTimeScale(1);
     eng::AudioListener::pause(false);
+    // A banner from the menus would cover the top of the riding view and sit beside the pause
+    // button, inviting mis-taps; the ride gets the whole screen and the menus show it again.
+    eng::Ads::hideBanner();
     setActive(pnPleaseWait, false);
     if (!levelManager) levelManager.reset(eng::Object::findObjectOfType<LevelManager>());
     eng::Object* music = eng::Object::find("BGMusic");

@@ -382,6 +382,7 @@ TEST(SessionRide, FromTheSplashThroughTheMenusToAFinishedFirstLevel) {
         ASSERT_TRUE(p.until([&] { return p.scene() == step.scene; }, 3))
             << step.scene << " never opened";
         p.seconds(0.5);
+        EXPECT_TRUE(eng::Ads::isBannerShown()) << step.scene;  // shown by the main menu
         for (const char* control : step.presses) {
             p.press(control);
             p.seconds(0.3);
@@ -389,6 +390,8 @@ TEST(SessionRide, FromTheSplashThroughTheMenusToAFinishedFirstLevel) {
     }
     ASSERT_TRUE(p.until([&] { return p.scene() == "LoadingScene"; }, 2));
     ASSERT_TRUE(p.until([&] { return p.scene() == "GamePlay"; }, 3));
+    p.frames(1);
+    EXPECT_FALSE(eng::Ads::isBannerShown()) << "the ride has the whole screen";
     p.script("0.0 key down Up\n");  // due at once: the ride starts now
     ASSERT_TRUE(p.until([&] { return p.active(gp::kComplete); }, 60));
     EXPECT_EQ(p.pref(keys::kLevel), 1);

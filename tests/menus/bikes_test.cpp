@@ -60,7 +60,9 @@ TEST(MenusBikes, EachBikeIsItsOwnRide) {
         EXPECT_LE(speedBar, 1.f);
         EXPECT_LE(handlingBar, 1.f);
         int price = store["Price"][size_t(i)];
-        if (i > 0) EXPECT_GT(price, lastPrice) << i;
+        if (i > 0) {
+            EXPECT_GT(price, lastPrice) << i;
+        }
         lastTop = top, lastPull = pull, lastSpeedBar = speedBar, lastHandlingBar = handlingBar,
         lastPrice = price;
         // The paint of the tank sets the bike apart.
@@ -73,7 +75,9 @@ TEST(MenusBikes, EachBikeIsItsOwnRide) {
         looks.insert(componentOf(*tank, "MeshRenderer")["material"]["color"].dump());
         // Same wiring as the reference bike: every path points inside this bike.
         std::string text = bike.dump();
-        if (i > 0) EXPECT_EQ(text.find("Bike0"), std::string::npos) << i;
+        if (i > 0) {
+            EXPECT_EQ(text.find("Bike0"), std::string::npos) << i;
+        }
     }
     EXPECT_EQ(looks.size(), size_t(kBikes));
 }
