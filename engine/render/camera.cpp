@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object.h"
 #include "engine/platform/screen.h"
@@ -34,7 +35,8 @@ void Camera::reflect(Reflector<Camera>& r) {
         .field("depth", &Camera::depth_)
         .field("orthographic", &Camera::orthographic_)
         .field("orthographicSize", &Camera::orthographicSize_)
-        .field("cullingMask", &Camera::cullingMask_);
+        .field("cullingMask", &Camera::cullingMask_)
+        .field("portraitFit", &Camera::portraitFit_);
 }
 
 void Camera::onEnable() {
@@ -82,6 +84,12 @@ CameraData Camera::data() const {
     d.farClip = farClipPlane_;
     d.orthographic = orthographic_;
     d.orthographicSize = orthographicSize_;
+    if (float a = aspect(); portraitFit_ && a < 1.0f) {
+        // The given angle spans the width: the vertical one is wider by the aspect.
+        float halfWidth = std::tan(std::clamp(fieldOfView_, 0.01f, 179.0f) * kDeg2Rad * 0.5f);
+        d.fieldOfView = std::min(179.0f, 2.0f * std::atan(halfWidth / a) * kRad2Deg);
+        d.orthographicSize = orthographicSize_ / a;
+    }
     d.allowHDR = allowHDR_;
     d.backgroundColor = backgroundColor_;
     switch (clearFlags_) {

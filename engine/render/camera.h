@@ -54,11 +54,14 @@ class Camera : public Component {
     void orthographicSize(float s) { orthographicSize_ = s; }
     int cullingMask() const { return cullingMask_; }
     void cullingMask(int mask) { cullingMask_ = mask; }
+    bool portraitFit() const { return portraitFit_; }
+    void portraitFit(bool on) { portraitFit_ = on; }
     ScreenRect rect() const { return rect_; }
     void rect(ScreenRect r) { rect_ = r; }
     float aspect() const;  // of its viewport on the current screen
 
-    // The view as the renderer takes it, from the current transform and settings.
+    // The view as the renderer takes it, from the current transform and settings; its field of
+    // view is always the vertical one.
     CameraData data() const;
     // Screen pixels (origin lower left) to a world ray and back.
     Vec3 worldToScreenPoint(Vec3 world) const;
@@ -81,6 +84,7 @@ class Camera : public Component {
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;
     int cullingMask_ = -1;
+    bool portraitFit_ = false;
     ScreenRect rect_{0, 0, 1, 1};
     unsigned long long order_ = 0;
 };

@@ -328,7 +328,7 @@ level_objs = [{"template": "levels/" + l, "name": l, "active": False} for l in l
 
 scene = {"objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [-4, 3.5, -9], "components": [
-        {"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "clearFlags": 1},
+        {"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "clearFlags": 1, "portraitFit": True},
         {"type": "CameraController", "offset": [-4, 2.5, -9]}]},
     {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
         {"type": "Light", "intensity": 1.1, "shadows": True}]},

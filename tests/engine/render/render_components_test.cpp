@@ -1,6 +1,7 @@
 // Drawing components in a scene: scene fields, materials as content, the render system.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -132,6 +133,37 @@ TEST_F(RenderScene, SceneFieldsBuildMeshesMaterialsAndCamera) {
     hill->setEnabled(false);
     rs.prepare(320, 180);
     EXPECT_EQ(rs.lastFrame().passes[0].opaque.size(), 2u);
+}
+
+TEST_F(RenderScene, PortraitFitSpansTheFieldOfViewAcrossTheWidthOfAnUprightScreen) {
+    load(camera(55));
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    // A point 10 m ahead at half the angle to the right: on the right edge when the angle
+    // spans the width.
+    const float side = 10.f * std::tan(27.5f * kDeg2Rad);
+    const Vec3 edge = cam->transform().position() + Vec3{side, 0, 10};
+    struct Case {
+        int w, h;
+        bool fit;
+        float verticalFov;
+        bool onRightEdge;
+    } cases[] = {
+        {320, 180, false, 55, false},  // landscape: the angle is the vertical one
+        {320, 180, true, 55, false},   // ... also with the fit, which only acts upright
+        {180, 320, false, 55, false},  // upright without the fit: a narrow view
+        {180, 320, true, 2 * std::atan(std::tan(27.5f * kDeg2Rad) * 320 / 180) * kRad2Deg, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.fit ? " fit" : ""));
+        Screen::setSize(c.w, c.h);
+        cam->portraitFit(c.fit);
+        EXPECT_NEAR(cam->data().fieldOfView, c.verticalFov, 1e-3);
+        EXPECT_FLOAT_EQ(cam->fieldOfView(), 55) << "the set angle stays as set";
+        if (c.onRightEdge) {
+            EXPECT_NEAR(cam->worldToScreenPoint(edge).x, float(c.w), 0.05f);
+        }
+    }
 }
 
 TEST_F(RenderScene, BadDrawingFieldsRefuseTheScene) {
