@@ -38,7 +38,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 const char* usageText() {
     return "usage: trialbike [--window WxH] [--fullscreen] [--data-dir DIR] [--content DIR] [--scene NAME]\n"
-           "                 [--script FILE] [--shot T FILE] [--shot-scale N] [--ads always|never|random]\n"
+           "                 [--script FILE] [--shot T FILE] [--shot-scale N] [--frames N]\n"
+           "                 [--ads always|never|random]\n"
            "       trialbike --headless [--data-dir DIR] [--content DIR] [--scene NAME] [--script FILE]\n"
            "                 [--seconds S | --frames N] [--fps N] [--dump FILE] [--audio-out FILE.wav]\n"
            "                 [--screen WxH] [--orientation portrait|landscape] [--memory-mb N]\n"
@@ -162,6 +163,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return fail("unknown argument '" + a + "'");
         }
     }
+    if (o.mode == Options::Mode::Play && o.frames && *o.frames < 1)
+        return fail("--frames in a window needs 1 or more frames");
+    // A shot ends the run itself; a frame count could end it before the shot is taken.
+    if (o.mode == Options::Mode::Play && o.frames && o.shotTime >= 0)
+        return fail("give --shot or --frames, not both");
     if (!o.screenGiven && o.mode == Options::Mode::Play) {
         o.screenW = o.windowW;
         o.screenH = o.windowH;

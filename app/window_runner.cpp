@@ -71,6 +71,7 @@ class FramePacer {
 // simulated time, as in headless runs, so the picture at game time T is the same on a slow
 // machine as on a fast one; the program ends once the shot is written.
 int runWindowed(const Options& options) {
+    const auto launched = Clock::now();
     eng::WindowConfig cfg;
     cfg.title = "Trialbike";
     cfg.width = options.windowW;
@@ -88,6 +89,7 @@ int runWindowed(const Options& options) {
             error.c_str());
         return 2;
     }
+    const auto windowOpen = Clock::now();
     std::vector<ScriptEvent> script;
     if (!options.scriptFile.empty()) {
         auto parsed = loadScript(options.scriptFile, &error);
@@ -109,6 +111,7 @@ int runWindowed(const Options& options) {
     }
     followWindowSize(window->width(), window->height());
     window->setTitle(eng::Application::productName());
+    const auto gameStarted = Clock::now();
 
     HeadlessRunner scripted(rt);  // feeds the script's events; the loop below runs the frames
     scripted.setScript(std::move(script));
@@ -121,6 +124,7 @@ int runWindowed(const Options& options) {
     auto last = Clock::now();
     const auto started = last;
     double swapAverageMs = 0;
+    long presented = 0;
     while (true) {
         events.clear();
         bool open = window->pollEvents(events);
@@ -158,8 +162,25 @@ int runWindowed(const Options& options) {
         rt.frame(dt);
         auto swapStart = Clock::now();
         window->swapBuffers();
-        double swapMs = std::chrono::duration<double, std::milli>(Clock::now() - swapStart).count();
+        auto swapEnd = Clock::now();
+        double swapMs = std::chrono::duration<double, std::milli>(swapEnd - swapStart).count();
         swapAverageMs = swapAverageMs * 0.9 + swapMs * 0.1;
+        ++presented;
+        if (presented == 1) {
+            // Start-up time as the player sees it; the steady-clock reading lets a parent
+            // process add the time before main (bench/game_bench.cpp does).
+            auto ms = [](Clock::time_point a, Clock::time_point b) {
+                return std::chrono::duration<double, std::milli>(b - a).count();
+            };
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "First frame presented in %.1f ms (window %.1f, game start %.1f, "
+                          "first frame %.1f, swap %.1f ms; steady clock %.6f s)",
+                          ms(launched, swapEnd), ms(launched, windowOpen),
+                          ms(windowOpen, gameStarted), ms(gameStarted, swapStart), swapMs,
+                          std::chrono::duration<double>(swapEnd.time_since_epoch()).count());
+            eng::Log::info(line);
+        }
         if (shotRequested) {
             const auto& h = eng::ScreenCapture::history();
             bool ok = !h.empty() && h.back().written;
@@ -173,6 +194,7 @@ int runWindowed(const Options& options) {
             return ok ? 0 : 1;
         }
         if (eng::Application::isQuitRequested()) break;
+        if (options.frames && presented >= *options.frames) break;
         if (shot) continue;  // simulated time: as fast as the machine draws
         // A minimised window draws nothing anyone sees; the game keeps running, gently.
         // Where the swap waits for the display (vsync that works) the display sets the pace,

@@ -99,6 +99,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--headless", "--orientation", "sideways"},
         {"--headless", "--memory-mb", "-5"},
         {"--shot", "3"},
+        {"--frames", "0"},  // a window draws at least one frame
+        {"--shot", "3", "shot.png", "--frames", "60"},
         {"--ads", "sometimes"},
     };
     for (auto& args : bad) {

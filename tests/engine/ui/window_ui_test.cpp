@@ -241,5 +241,17 @@ TEST_F(WindowUiTest, ClicksResizesAndClosingTheWindow) {
     EXPECT_EQ(store.getInt("ui_canvas_x", -1), 120);
 }
 
+// --frames N closes the window after N frames, with the start-up time logged.
+TEST_F(WindowUiTest, FrameCountClosesTheWindowAndReportsTheFirstFrame) {
+    Options o = options;
+    o.windowW = o.screenW = 320;
+    o.windowH = o.screenH = 180;
+    o.frames = 3;
+    eng::Log::clear();
+    EXPECT_EQ(runWindowed(o), 0);
+    EXPECT_TRUE(eng::Log::contains("First frame presented in "));
+    EXPECT_TRUE(eng::Log::contains("Window closed after 3 frames"));
+}
+
 }  // namespace
 }  // namespace tbtest
