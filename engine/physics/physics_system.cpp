@@ -80,7 +80,10 @@ void PhysicsSystem::simulate(float dt) {
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->pushToBody();
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (colliders_[i]->isActiveAndEnabled()) colliders_[i]->pushToShape(owners);
-    for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->pushToWheel(owners);
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        wheels_[i]->pushToWheel(owners);
+        wheels_[i]->warnIfWithoutBody();
+    }
     for (size_t i = 0; i < joints_.size(); ++i)
         if (joints_[i]->pending_ && joints_[i]->isActiveAndEnabled()) joints_[i]->tryCreate();
 

@@ -93,14 +93,19 @@ void WheelCollider::resolveOwner() {
             wheel_->userData = this;
             wheel_->setSpinSpeed(spin);
             owner_ = rb;
-        } else if (isActiveAndEnabled() && !warned_) {
-            warned_ = true;
-            Log::warning("WheelCollider on " + gameObject().path() + " has no rigid body to belong to");
         }
     }
     if (wheel_) wheel_->setLocalPose(physics::relativePose(transform(), owner_->transform()));
     stamp_ = c.versions;
     pushToWheel(false);
+}
+
+// Told at a physics step, not while a scene is built or torn down, when the body above may not
+// have come up yet or may already be gone.
+void WheelCollider::warnIfWithoutBody() {
+    if (wheel_ || warned_ || !isActiveAndEnabled()) return;
+    warned_ = true;
+    Log::warning("WheelCollider on " + gameObject().path() + " has no rigid body to belong to");
 }
 
 void WheelCollider::pushToWheel(bool ownersChanged) {

@@ -97,6 +97,7 @@ private:
     friend class Rigidbody;
     void resolveOwner();
     void pushToWheel(bool ownersChanged);
+    void warnIfWithoutBody();
     void detach() { wheel_ = nullptr; system_ = nullptr; owner_ = nullptr; }
     void release();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
@@ -325,6 +326,34 @@ TEST_F(PhysicsScene, WheeledBikeRidesToItsCapWithoutContactCallbacks) {
     EXPECT_NEAR(pos.y, 0.35f, 0.03f);
     EXPECT_GT(wheels[1]->rpm(), 150);  // 8 m/s on a 0.35 m wheel is about 218 rpm
     EXPECT_TRUE(rec->calls.empty());
+}
+
+TEST_F(PhysicsScene, AWheelWithoutABodyIsToldOnceAtAStepNotWhileTheBikeIsBuiltOrTornDown) {
+    auto warnings = [] {
+        int n = 0;
+        for (const LogEntry& e : Log::entries())
+            n += e.text.find("has no rigid body to belong to") != std::string::npos;
+        return n;
+    };
+    Log::setEcho(false);
+    Log::clear();
+    // Built children first, as a scene file is: the wheel comes up before the body above it.
+    Object* bike = make("Bike", {0, 2, 0});
+    Object* wheel = Object::create("Wheel", &bike->transform());
+    WheelCollider* wc = wheel->addComponent<WheelCollider>();
+    auto* rb = bike->addComponent<Rigidbody>();
+    frames(2);
+    EXPECT_EQ(wc->attachedRigidbody(), rb);
+    EXPECT_EQ(warnings(), 0);
+    // Torn down with its body.
+    Object::destroy(bike);
+    frames(2);
+    EXPECT_EQ(warnings(), 0);
+
+    Object* loose = make("Loose", {0, 2, 0});
+    loose->addComponent<WheelCollider>();
+    frames(3);
+    EXPECT_EQ(warnings(), 1);
 }
 
 TEST_F(PhysicsScene, RagdollJointWaitsWhileInactiveAndHoldsWhenShown) {
