@@ -3,11 +3,7 @@
 // button, the screen and the layout following a resized window, and closing the window
 // flushing the store. Skipped where no X server can be had.
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,52 +20,13 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "tests/engine/store/temp_dir.h"
+#include "tests/support/virtual_display.h"
 
 namespace tbtest {
 namespace {
 
-pid_t g_xvfb = 0;
-
-void stopXvfb() {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
-}
-
-// A display: the one we have, or a private Xvfb that reports its number through -displayfd.
-bool haveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    if (d && *d) return true;
-    if (g_xvfb) return true;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(fds[0]);
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) dup2(devnull, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1280x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-        waitpid(pid, nullptr, 0);
-        return false;
-    }
-    g_xvfb = pid;
-    std::atexit(stopXvfb);
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-}
+// A display: the one we have, or a private Xvfb.
+bool haveDisplay() { return ensureDisplay("1280x1280x24"); }
 
 // Presses the button named Ok with SDL mouse events once it is on screen, resizes the window,
 // then closes it the way the user does, after writing down what it saw.
