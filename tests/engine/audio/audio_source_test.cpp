@@ -121,7 +121,9 @@ TEST_F(AudioSourceTest, HeadlessModuleAdvancesPlaybackAndCapturesTheMix) {
 
     config.audioOut = "/nonexistent-dir/out.wav";
     for (auto& m : registeredModules())
-        if (m.name == "audio") EXPECT_EQ(m.create(config), nullptr) << "bad capture path";
+        if (m.name == "audio") {
+            EXPECT_EQ(m.create(config), nullptr) << "bad capture path";
+        }
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ TEST(Ease, FamiliesAreReflectionsAndContinuous) {
                 << name << " " << t;
             // (The in-out elastic and back curves have parameters of their own.)
             bool own = in == Ease::InElastic || in == Ease::InBack;
-            if (t < 0.5f && !own)
+            if (t < 0.5f && !own) {
                 EXPECT_NEAR(evaluate(inOut, t), evaluate(in, 2 * t) / 2, 1e-5f) << name << " " << t;
+            }
         }
         // No jump at the middle (circ is steep there, hence the margin).
         EXPECT_NEAR(evaluate(inOut, 0.4999f), evaluate(inOut, 0.5001f), 0.03f) << name;
@@ -86,7 +87,9 @@ TEST(Ease, OvershootOfBackAndElastic) {
             float v = evaluate(e, i / 1000.f);
             EXPECT_GE(v, 0.f);
             EXPECT_LE(v, 1.f);
-            if (e != Ease::OutBounce) EXPECT_GE(v, prev - 1e-6f) << eng::easeName(e);
+            if (e != Ease::OutBounce) {
+                EXPECT_GE(v, prev - 1e-6f) << eng::easeName(e);
+            }
             prev = v;
         }
     }
