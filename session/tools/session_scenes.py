@@ -285,19 +285,21 @@ revive = panel("pnRevive", [
         button("btnNoThanks", "NO THANKS", [gm("CancelRevive")], (300, 70), (0, -185), SLATE, font=26),
     ], pos=(0, -1200))])
 
-pause = panel("pnPause", [card("PAUSED", ORANGE, (560, 560), [
-    button("btnResume", "RESUME", [gm("btn_resume")], (420, 84), (0, 110), GREEN, "play"),
-    button("btnRestart", "RESTART", [gm("btn_Replay")], (420, 84), (0, 10), SLATE, "retry"),
-    button("btnPauseMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -90), SLATE, "home"),
-    button("PauseSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -190), PURPLE, "video"),
-], pos=(0, -10))])
+# The skip buttons show only while a video is to be had, so they hang below their cards: the
+# card itself is whole with or without one.
+pause = panel("pnPause", [card("PAUSED", ORANGE, (560, 460), [
+    button("btnResume", "RESUME", [gm("btn_resume")], (420, 84), (0, 60), GREEN, "play"),
+    button("btnRestart", "RESTART", [gm("btn_Replay")], (420, 84), (0, -40), SLATE, "retry"),
+    button("btnPauseMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -140), SLATE, "home"),
+    button("PauseSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -292), PURPLE, "video"),
+], pos=(0, 50))])
 
-gameover = panel("pnGameOver", [card("GAME OVER", RED, (560, 500), [
-    label("Out of lives. Try again!", 28, MUTED, rt((500, 40), (0, 110)), name="Subtitle", bold=False),
-    button("btnRetry", "RETRY", [gm("btn_Replay")], (420, 84), (0, 30), ORANGE, "retry"),
-    button("btnOverMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -70), SLATE, "home"),
-    button("OverSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -170), PURPLE, "video"),
-])])
+gameover = panel("pnGameOver", [card("GAME OVER", RED, (560, 400), [
+    label("Out of lives. Try again!", 28, MUTED, rt((500, 40), (0, 60)), name="Subtitle", bold=False),
+    button("btnRetry", "RETRY", [gm("btn_Replay")], (420, 84), (0, -20), ORANGE, "retry"),
+    button("btnOverMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -120), SLATE, "home"),
+    button("OverSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -262), PURPLE, "video"),
+], pos=(0, 50))])
 
 complete = panel("pnLevelComplete", [card("LEVEL COMPLETE!", GREEN, (600, 560), [
     icon("trophy", 120, (0, 120), GOLD, name="Trophy"),
