@@ -404,6 +404,16 @@ class Runtime {
     std::string error_;
 };
 
+// The sprite atlas and the fonts are the process's, made when the first scene naming them
+// loads; in the game the menus have done that before any ride. Loads are timed after it.
+void buildSharedAssets() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    Runtime r("LoadingScene");
+    r.frame();
+}
+
 bool activeObject(const std::string& path) {
     for (eng::Object* o : eng::Engine::get().sceneObjects())
         if (!o->isDestroyed() && o->activeInHierarchy() && o->path() == path) return true;
@@ -415,6 +425,7 @@ bool hasLevelOne() {
 }
 
 void BM_LoadSceneNow(benchmark::State& state) {
+    buildSharedAssets();
     const std::string scene = state.range(0) ? "GamePlay" : "Empty";
     const bool fresh = state.range(1) != 0;
     std::unique_ptr<Runtime> kept;
@@ -467,6 +478,7 @@ BENCHMARK(BM_LoadSceneNow)
 // LoadingScene as the game plays it: two seconds of its own frames, then LoadScene("GamePlay"),
 // which builds and switches at the end of that frame.
 void BM_LoadingSceneToGamePlay(benchmark::State& state) {
+    buildSharedAssets();
     const bool fresh = state.range(0) != 0;
     std::unique_ptr<Runtime> kept;
     if (!fresh) {
@@ -517,6 +529,7 @@ BENCHMARK(BM_LoadingSceneToGamePlay)
 // The asynchronous load (the splash screen's and the loading panel's way): from the request to
 // the first frame with GamePlay active, with the longest single frame on the way.
 void BM_LoadSceneAsync(benchmark::State& state) {
+    buildSharedAssets();
     const bool fresh = state.range(0) != 0;
     std::unique_ptr<Runtime> kept;
     if (!fresh) {
@@ -684,7 +697,7 @@ int childRide(const std::vector<std::string>& a) {
     const long frames = long(seconds * 60 + 0.5);
     std::vector<double> frameMs;
     frameMs.reserve(size_t(frames));  // so that it does not grow while the samples are taken
-    long settledSum = 0, settledCount = 0;
+    long settledSum = 0, settledCount = 0, highest = 0;
     auto started = Clock::now();
     for (long f = 1; f <= frames; ++f) {
         auto t0 = Clock::now();
@@ -701,13 +714,16 @@ int childRide(const std::vector<std::string>& a) {
             char key[32];
             std::snprintf(key, sizeof key, "rss_%lds_KiB", f / 60);
             say(key, rss);
+            highest = std::max(highest, rss);
             if (f > frames - 300) settledSum += rss, ++settledCount;
         }
     }
     say("wall_s", std::chrono::duration<double>(Clock::now() - started).count());
     say("frame_ms_median", median(frameMs));
     say("settled_KiB", settledCount ? double(settledSum) / settledCount : statusKiB("VmRSS"));
-    say("hwm_KiB", statusKiB("VmHWM"));
+    // The kernel's resident counts are approximate (per-CPU counters, lazily kept peak), so
+    // the peak is also never taken below a sample.
+    say("hwm_KiB", std::max(statusKiB("VmHWM"), highest));
     if (window) say("quality", eng::QualitySettings::getQualityLevel());
     if (auto* bike = eng::Object::findObjectOfType<game::bikeController>())
         say("bike_x_m", bike->transform().position().x);
@@ -858,11 +874,18 @@ void BM_RideMemory(benchmark::State& state) {
                 "--content",
                 contentDir()};
     }
-    for (auto _ : state) {
+    auto withStore = [&] {
         auto v = argv;
         v.push_back("--data-dir");
         v.push_back(freshDir("store").string());
-        Child c = runChild(v, windowEnv(true));
+        return v;
+    };
+    // With a cold shader cache llvmpipe keeps more of its compiler's memory (about 7 MiB at
+    // quality 0); a first run fills the cache, as the game's earlier launches would have.
+    if (windowed && !runChild(withStore(), windowEnv(true)).ok())
+        return state.SkipWithError("the warm-up run failed");
+    for (auto _ : state) {
+        Child c = runChild(withStore(), windowEnv(true));
         auto kv = keyValues(c.output);
         if (!c.ok() || !kv.count("hwm_KiB"))
             return state.SkipWithError(("the child failed: " + c.tail()).c_str());
