@@ -1,5 +1,6 @@
 #include "engine/render/mesh_filter.h"
 
+#include <algorithm>
 #include <map>
 
 namespace eng {
@@ -131,9 +132,14 @@ void MeshFilter::rebuild() {
             break;
     }
     if (mesh_) cache[k] = mesh_;
-    // Drop cache entries whose meshes are gone.
-    for (auto it = cache.begin(); it != cache.end();)
-        it = it->second.expired() ? cache.erase(it) : std::next(it);
+    // Drop the entries whose meshes are gone once the cache has doubled since the last sweep,
+    // so that building a scene of many meshes does not sweep it once a mesh.
+    static size_t sweepAt = 64;
+    if (cache.size() >= sweepAt) {
+        for (auto it = cache.begin(); it != cache.end();)
+            it = it->second.expired() ? cache.erase(it) : std::next(it);
+        sweepAt = std::max<size_t>(64, cache.size() * 2);
+    }
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::mesh() {
