@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app_links.h"
 #include "engine/platform/screen.h"
+#include "engine/render/quality.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/player_prefs.h"
 
@@ -20,8 +21,8 @@ eng::EngineSystem* GameRuntime::system(const std::string& name) const {
 }
 
 namespace {
-// Product name, identifier, version and web addresses from content/app.json, when the content
-// has one.
+// Product name, identifier, version, starting quality and web addresses from content/app.json,
+// when the content has one.
 void readAppInfo(const std::string& contentDir) {
     eng::AppLinks::clear();
     std::ifstream in(contentDir + "/app.json");
@@ -31,6 +32,8 @@ void readAppInfo(const std::string& contentDir) {
         eng::Application::setInfo(j.value("productName", std::string("Trialbike")),
                                   j.value("identifier", std::string("org.trialbike.game")),
                                   j.value("version", std::string("0.1.0")));
+        // The quality drawn until the game applies the player's own (the splash screen).
+        eng::QualitySettings::setQualityLevel(j.value("qualityLevel", 1));
         // The web addresses the buttons open.
         if (auto it = j.find("links"); it != j.end() && it->is_object())
             for (auto l = it->begin(); l != it->end(); ++l)
