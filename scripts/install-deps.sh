@@ -8,7 +8,7 @@ PACKAGES=(
   libbullet-dev libsdl2-dev libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libxtst-dev
 )
 
 missing=()

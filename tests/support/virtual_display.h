@@ -29,11 +29,10 @@ inline void stopPrivateXvfb() {
 }
 }  // namespace detail
 
-// True when DISPLAY is set or a private server came up (and DISPLAY now names it). `screen` is
-// the private server's screen, WxHxDepth.
-inline bool ensureDisplay(const char* screen = "1280x1280x24", std::string* error = nullptr) {
-    const char* d = std::getenv("DISPLAY");
-    if ((d && *d) || detail::privateXvfb() > 0) return true;
+// Starts a private Xvfb server with the given screen (WxHxDepth) and points DISPLAY at it;
+// once started, later calls keep it. False when no server could be started.
+inline bool startPrivateDisplay(const char* screen, std::string* error = nullptr) {
+    if (detail::privateXvfb() > 0) return true;
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid_t pid = fork();
@@ -67,6 +66,13 @@ inline bool ensureDisplay(const char* screen = "1280x1280x24", std::string* erro
     std::atexit(detail::stopPrivateXvfb);
     setenv("DISPLAY", (":" + number).c_str(), 1);
     return true;
+}
+
+// True when DISPLAY is set or a private server came up (and DISPLAY now names it).
+inline bool ensureDisplay(const char* screen = "1280x1280x24", std::string* error = nullptr) {
+    const char* d = std::getenv("DISPLAY");
+    if ((d && *d) || detail::privateXvfb() > 0) return true;
+    return startPrivateDisplay(screen, error);
 }
 
 }  // namespace tbtest
