@@ -59,10 +59,9 @@ class MeshFilter : public Component {
 
     static void reflect(Reflector<MeshFilter>& r);
 
-  protected:
-    void onValidate() override { rebuild(); }
-
   private:
+    // Built on first use, not when a scene loads: objects a scene holds switched off (the
+    // levels not played) cost no mesh.
     uint64_t paramsHash() const;
     std::shared_ptr<Mesh> mesh_;
     uint64_t builtHash_ = 0;
