@@ -132,7 +132,13 @@ int runHeadless(const Options& options) {
     runner.setScript(std::move(events));
     long frames = options.frames ? *options.frames
                                  : long(std::llround((options.seconds ? *options.seconds : 10.0) * options.fps));
-    runner.run(frames, options.fps);
+    // A scene refused in the middle of the run is an authoring fault like a bad start scene: the
+    // run stops there, the dump shows the state it stopped in, and the exit status says so.
+    auto& scenes = rt.scenes();
+    const unsigned failedBefore = scenes.failedLoadCount();
+    runner.run(frames, options.fps, [&] { return scenes.failedLoadCount() != failedBefore; });
+    const bool refused = scenes.failedLoadCount() != failedBefore;
+    if (refused) std::fprintf(stderr, "trialbike: %s\n", scenes.lastError().c_str());
     if (!options.dumpFile.empty()) {
         std::ofstream out(options.dumpFile);
         if (!out) {
@@ -142,5 +148,5 @@ int runHeadless(const Options& options) {
         out << dumpState(rt).dump(2) << "\n";
     }
     rt.shutdown();
-    return 0;
+    return refused ? 2 : 0;
 }

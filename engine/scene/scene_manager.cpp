@@ -140,6 +140,7 @@ std::vector<Object*> SceneManager::buildSceneFile(const std::string& name) {
 
 void SceneManager::fail(const std::string& message, AsyncOperation* op) {
     lastError_ = message;
+    ++failedLoadCount_;
     Log::error(message);
     if (op) {
         op->failed = true;

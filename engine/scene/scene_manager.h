@@ -60,6 +60,8 @@ public:
     void addSceneLoadedHook(std::function<void(const std::string&)> f) { afterLoad_.push_back(std::move(f)); }
     const std::string& lastError() const { return lastError_; }
     unsigned loadCount() const { return loadCount_; }
+    // Loads refused so far (bad name, index or file); each also sets lastError().
+    unsigned failedLoadCount() const { return failedLoadCount_; }
 
     void endFrame() override;
 
@@ -82,6 +84,7 @@ private:
     std::vector<std::function<void()>> beforeLoad_;
     std::vector<std::function<void(const std::string&)>> afterLoad_;
     unsigned loadCount_ = 0;
+    unsigned failedLoadCount_ = 0;
     SceneManager* previous_ = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/input/pointer_handler.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,18 @@ public:
     }
 };
 TB_REGISTER(KeyMover)
+
+// Asks for another scene at its first frame, as a menu button would.
+class SceneLoaderAtStart : public eng::Behaviour {
+    TB_COMPONENT(SceneLoaderAtStart, eng::Behaviour)
+public:
+    std::string scene;
+    void start() override { eng::SceneManager::LoadScene(scene); }
+    static void reflect(eng::Reflector<SceneLoaderAtStart>& r) {
+        r.field("scene", &SceneLoaderAtStart::scene);
+    }
+};
+TB_REGISTER(SceneLoaderAtStart)
 
 struct TempContent {
     fs::path root;
@@ -225,4 +238,47 @@ TEST(HeadlessRunnerTest, BadScenesStopTheStartWithAMessageNamingTheFile) {
     GameRuntime rt2;
     EXPECT_FALSE(rt2.start(unknown, &err));
     EXPECT_NE(err.find("Missing"), std::string::npos) << err;
+}
+
+TEST(HeadlessRunnerTest, AHeadlessRunExits2WhenItsStartSceneOrASceneLoadedLaterIsRefused) {
+    TempContent c;
+    c.write("content/scenes/Second.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
+    struct Case {
+        std::string firstScene, wanted;
+    } cases[] = {
+        {R"({"objects": [{"name": "L", "components": [{"type": "SceneLoaderAtStart", "scene": "Second"}]}]})",
+         "Second.json"},
+        {R"({"objects": [{"name": "L", "components": [{"type": "SceneLoaderAtStart", "scene": "Nowhere"}]}]})",
+         "Nowhere"},
+        {R"({"objects": [{"name": "L", "components": [{"type": "SceneLoaderAtStart", "scene": "First"}]}]})",
+         ""},
+    };
+    for (const auto& k : cases) {
+        c.write("content/scenes/First.json", k.firstScene);
+        Options o = c.options();
+        o.frames = 30;
+        o.dumpFile = (c.root / "dump.json").string();
+        fs::remove(o.dumpFile);
+        testing::internal::CaptureStderr();
+        const int status = runHeadless(o);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (k.wanted.empty()) {
+            EXPECT_EQ(status, 0) << err;
+            continue;
+        }
+        EXPECT_EQ(status, 2) << k.wanted;
+        EXPECT_NE(err.find(k.wanted), std::string::npos) << err;
+        // The run stopped in the scene that asked, and the dump shows it.
+        std::ifstream in(o.dumpFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("\"First\""), std::string::npos) << k.wanted;
+    }
+
+    Options unknown = c.options();
+    unknown.scene = "Missing";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runHeadless(unknown), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Missing"), std::string::npos);
 }
