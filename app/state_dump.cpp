@@ -28,6 +28,7 @@ nlohmann::json dumpState(GameRuntime& rt) {
         auto& types = e["components"] = nlohmann::json::array();
         for (auto& c : o->components()) {
             types.push_back(c->type().name);
+            if (!c->enabled()) e["disabled"].push_back(c->type().name);
             if (auto* text = c->displayText(); text && !e.contains("text")) e["text"] = *text;
             if (auto fill = c->fillAmount(); fill && !e.contains("fill")) e["fill"] = *fill;
         }

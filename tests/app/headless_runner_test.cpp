@@ -204,6 +204,7 @@ TEST(HeadlessRunnerTest, DumpHoldsSceneObjectsStoreAndLog) {
     ASSERT_TRUE(rt.start(c.options(), &err)) << err;
     eng::PlayerPrefs::SetInt("coins", 1500);
     eng::PlayerPrefs::SetString("LevelName", "ForestLevel_1");
+    eng::Object::find("Mover")->getComponent<KeyMover>()->setEnabled(false);
     rt.frame(1.0 / 60);
     auto d = dumpState(rt);
     EXPECT_EQ(d["scene"], "First");
@@ -217,6 +218,9 @@ TEST(HeadlessRunnerTest, DumpHoldsSceneObjectsStoreAndLog) {
             EXPECT_EQ(o["text"], "Play now");
             EXPECT_EQ(o["active"], true);
             EXPECT_EQ(o["components"][1], "PressCounter");
+            EXPECT_FALSE(o.contains("disabled"));
+        } else if (o["path"] == "Mover") {
+            EXPECT_EQ(o["disabled"], nlohmann::json::array({"KeyMover"}));
         }
     EXPECT_TRUE(found);
     EXPECT_FALSE(d["log"].empty());

@@ -183,6 +183,7 @@ TEST(BikeCourse, DumpAfterAMinuteShowsTheFinishedBikeInThePlane) {
     ASSERT_NE(bike, nullptr);
     EXPECT_EQ((*bike)["position"][2].get<float>(), 0.f);
     EXPECT_GT((*bike)["position"][0].get<float>(), 150.f);
+    EXPECT_EQ((*bike)["disabled"], nlohmann::json::array({"bikeController"}));  // by OnGameComplete
     std::vector<std::string> lines;
     for (const auto& e : d["log"]) lines.push_back(e["text"]);
     auto count = [&](const char* t) { return std::count(lines.begin(), lines.end(), t); };
