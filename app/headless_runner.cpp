@@ -136,8 +136,9 @@ int runHeadless(const Options& options) {
     // run stops there, the dump shows the state it stopped in, and the exit status says so.
     auto& scenes = rt.scenes();
     const unsigned failedBefore = scenes.failedLoadCount();
-    runner.run(frames, options.fps, [&] { return scenes.failedLoadCount() != failedBefore; });
-    const bool refused = scenes.failedLoadCount() != failedBefore;
+    auto sceneRefused = [&] { return scenes.failedLoadCount() != failedBefore; };
+    runner.run(frames, options.fps, sceneRefused);
+    const bool refused = sceneRefused();
     if (refused) std::fprintf(stderr, "trialbike: %s\n", scenes.lastError().c_str());
     if (!options.dumpFile.empty()) {
         std::ofstream out(options.dumpFile);
