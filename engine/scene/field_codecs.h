@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/scene/enum_names.h"
 
 namespace eng {
 
@@ -149,22 +150,75 @@ struct FieldCodec<Color> {
     static void copy(Color& d, const Color& s, const CopyContext&) { d = s; }
 };
 
-// Enumerations are stored as their numbers (scenes store the numbers the game defines).
+// Enumerations are stored as their numbers (scenes store the numbers the game defines). An
+// enumeration with names (enum_names.h) is also read by name, and refuses numbers that are not
+// among its values.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
-    static std::string typeName() { return "enumeration"; }
+    static std::string typeName() {
+        if constexpr (NamedEnum<E>) return enumTypeName(E{});
+        else return "enumeration";
+    }
     static void read(const Json& j, E& v, LoadContext& c) {
+        if constexpr (NamedEnum<E>) {
+            if (j.is_string()) {
+                auto named = enumFromName<E>(j.get<std::string>());
+                if (!named) c.fail("'" + j.get<std::string>() + "' is not a " + typeName() + " (" + listNames() + ")");
+                v = *named;
+                return;
+            }
+        }
         int x = 0;
         FieldCodec<int>::read(j, x, c);
+        if constexpr (NamedEnum<E>) {
+            if (!isEnumValue<E>(x))
+                c.fail(std::to_string(x) + " is not a " + typeName() + " value (" + listNames() + ")");
+        }
         v = static_cast<E>(x);
     }
     static Json write(const E& v) { return static_cast<int>(v); }
     static void copy(E& d, const E& s, const CopyContext&) { d = s; }
     static Value toValue(const E& v) { return static_cast<int>(v); }
     static bool fromValue(E& v, const Value& x) {
-        if (auto* i = std::get_if<int>(&x)) { v = static_cast<E>(*i); return true; }
+        if (auto* i = std::get_if<int>(&x)) {
+            if constexpr (NamedEnum<E>) {
+                if (!isEnumValue<E>(*i)) return false;
+            }
+            v = static_cast<E>(*i);
+            return true;
+        }
+        if constexpr (NamedEnum<E>) {
+            if (auto* s = std::get_if<std::string>(&x)) {
+                auto named = enumFromName<E>(*s);
+                if (!named) return false;
+                v = *named;
+                return true;
+            }
+        }
         return false;
+    }
+
+  private:
+    // "0 Linear, 1 EaseInQuad, ..." for messages; long unbroken lists give their range.
+    static std::string listNames() {
+        if constexpr (NamedEnum<E>) {
+            auto names = namesOf<E>();
+            bool contiguous = true;
+            for (size_t i = 1; i < names.size(); ++i)
+                contiguous = contiguous && names[i].value == names[i - 1].value + 1;
+            if (contiguous && names.size() > 8)
+                return "a name or a number from " + std::to_string(names.front().value) + " to " +
+                       std::to_string(names.back().value);
+            std::string out;
+            for (const EnumName& n : names) {
+                if (!out.empty()) out += ", ";
+                out += std::to_string(n.value) + " " + n.name;
+            }
+            return out;
+        } else {
+            return {};
+        }
     }
 };
 

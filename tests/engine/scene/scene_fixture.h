@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/scene/callback_list.h"
+#include "engine/scene/enum_names.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/engine/store/temp_dir.h"
@@ -18,6 +19,7 @@
 namespace tbtest {
 
 enum class ProbeMode { Idle = 0, Run = 1, Stop = 2 };
+TB_ENUM_NAMES(ProbeMode, {0, "Idle"}, {1, "Run"}, {2, "Stop"})
 
 struct ProbeStat {
     int level = 0;
