@@ -4,7 +4,7 @@ import os
 import tempfile
 
 from . import bikes, level_selection, main_menu, vehicle_selection
-from .json_writer import write_file
+from .json_writer import ContentError, write_file
 
 # Each module's files(content_dir) returns {path under content/: text}.
 MAKERS = [main_menu, level_selection, vehicle_selection, bikes]
@@ -18,7 +18,11 @@ def made_files(content_dir):
     files they are made from (Bike0.json)."""
     made = {}
     for maker in MAKERS:
-        made.update(maker.files(content_dir))
+        try:
+            made.update(maker.files(content_dir))
+        except ValueError as e:  # a builder's fault, such as a reference to no object
+            source = os.path.relpath(maker.__file__, ROOT)
+            raise ContentError("%s: %s" % (source, e)) from e
     return made
 
 
