@@ -1,0 +1,1 @@
+"""Content tools: programs that write files under content/."""
