@@ -11,6 +11,8 @@ namespace levels {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Flat ground after the finish line: 4 s at the top speed of 12 m/s, with room to spare.
+constexpr double kRunOut = 70;
 
 // ---- looks ---------------------------------------------------------------------------------
 
@@ -105,6 +107,7 @@ struct Builder {
     double x = 0, y = 0;
     std::vector<Gate> checkpoints;
     std::vector<Obstacle> obstacles;
+    std::vector<Obstacle> beams;  // y is the beam's underside
     std::vector<Pit> pits;
     std::vector<double> pieceStarts;
     bool finished = false;
@@ -172,7 +175,8 @@ bool apply(Builder& b, const std::string& piece, bool sea, std::string* error) {
         return true;
     };
     if (b.finished) return fail(error, "'" + piece + "' comes after the finish");
-    if (op != "checkpoint" && op != "obstacle" && op != "finish") b.pieceStarts.push_back(b.x);
+    if (op != "checkpoint" && op != "obstacle" && op != "beam" && op != "finish")
+        b.pieceStarts.push_back(b.x);
     if (op == "flat") {
         if (!need(1, 1)) return false;
         if (a[0] <= 0) return fail(error, "'" + piece + "': the length must be positive");
@@ -219,6 +223,12 @@ bool apply(Builder& b, const std::string& piece, bool sea, std::string* error) {
                         "'" + piece + "': unknown obstacle (log, crate, barrel, rock, spikes)");
         if (!need(0, 1)) return false;
         b.obstacles.push_back({w[1], b.x, b.y, a.empty() ? 1.0 : a[0]});
+    } else if (op == "beam") {
+        // A log hung across the course, out of reach of a bike that rolls under it: it knocks
+        // off a rider flying too high, every time, so it asks for the speed to be held back.
+        if (!need(1, 2)) return false;
+        if (a[0] < 1) return fail(error, "'" + piece + "': the beam must hang 1 m or higher");
+        b.beams.push_back({"log", b.x, b.y + a[0], a.size() > 1 ? a[1] : 1.0});
     } else if (op == "finish") {
         if (!need(0, 0)) return false;
         b.finish = {b.x, b.y};
@@ -374,6 +384,29 @@ OJson obstacleObject(int index, const Obstacle& ob) {
     o["position"] = vec(ob.x, ob.y + f.height / 2, 0);
     o["components"] = OJson::array({collider});
     o["children"] = visuals;
+    return o;
+}
+
+// A hung beam knocks the rider off as a fall does, each time it is reached: it is a fall trigger
+// (not an obstacle, whose collider goes once it is hit) drawn as a log on two posts.
+OJson beamObject(int index, const Obstacle& beam, double ground) {
+    const double s = beam.scale, r = 0.25 * s;
+    OJson o;
+    o["name"] = "Beam" + std::to_string(index);
+    o["tag"] = "Fall";
+    o["position"] = vec(beam.x, beam.y + r, 0);
+    o["components"] = OJson::array(
+        {{{"type", "BoxCollider"}, {"size", vec(2 * r, 2 * r, 3.0)}, {"isTrigger", true}}});
+    OJson wood = meshObject("Wood", vec(0, 0, 0), "Cylinder", vec(2 * r, 3.4, 2 * r), "#7A5230");
+    wood["rotation"] = vec(90, 0, 0);
+    // The posts stand beside the track, from the ground to just above the beam.
+    const double h = beam.y + 2 * r + 0.2 - ground;
+    OJson children = OJson::array({wood});
+    for (double z : {1.6, -1.6})
+        children.push_back(meshObject(z > 0 ? "PostL" : "PostR",
+                                      vec(0, ground + h / 2 - (beam.y + r), z), "Box",
+                                      vec(0.18, h, 0.18), "#5E3F26"));
+    o["children"] = children;
     return o;
 }
 
@@ -738,11 +771,16 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
         if (!apply(b, piece, sea, &err)) return fail(error, name + ": " + err);
     }
     if (!b.finished) return fail(error, name + ": the course has no finish");
-    // Run-out past the finish, then a wall.
-    b.to(b.x + 24, b.y);
-    b.to(b.x + 3, b.y + 3);
-    b.to(b.x + 1, b.y + 9);
-    b.to(b.x + 6, b.y);
+    // Run-out past the finish: level ground for longer than a bike at full speed covers before
+    // the level-complete panel, then a rounded bank that sends it back rather than a wall it
+    // could stand up against, and a wall behind.
+    b.to(b.x + kRunOut, b.y);
+    const double bankX = b.x, bankY = b.y;
+    for (int i = 1; i <= 12; ++i) {
+        const double a = 0.5 * kPi * i / 12;  // a quarter circle of radius 10
+        b.to(bankX + 10 * std::sin(a), bankY + 10 * (1 - std::cos(a)));
+    }
+    b.to(b.x + 4, b.y);
 
     CourseInfo ci;
     ci.ground = b.pts;
@@ -777,6 +815,8 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
     for (auto& o : b.obstacles) children.push_back(obstacleObject(++i, o));
     i = 0;
     for (auto& p : b.pits) children.push_back(fallZoneObject(++i, p));
+    i = 0;
+    for (auto& beam : b.beams) children.push_back(beamObject(++i, beam, ci.groundY(beam.x)));
     children.push_back(finishObject(b.finish));
     children.push_back(sceneryObject(desc, look, ci, -20, b.x, minY, maxY, b.lowestDeck));
     root["children"] = children;

@@ -14,6 +14,8 @@
 //   water W [DY]      the same, flooded (the sea)
 //   checkpoint        a checkpoint gate here; the bike comes back just behind it
 //   obstacle KIND [S] an obstacle standing here: log, crate, barrel, rock, spikes (S scales it)
+//   beam H [S]        a log hung across the course H above the ground here, on two posts: a
+//                     bike flying too high hits it (S scales it)
 //   finish            the finish gate here, then a run-out and a wall
 //
 // Scenery (trees, rocks, docks, hills, water) is placed from the level's seed, so the same

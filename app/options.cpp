@@ -46,7 +46,7 @@ const char* usageText() {
            "                 [--ads always|never|random] [--seed N] [--quiet]\n"
            "       trialbike prefs list | get KEY | set KEY --int N | set KEY --string S | delete KEY | reset\n"
            "                 [--data-dir DIR]\n"
-           "       trialbike verify-levels [--content DIR] [--quiet]\n";
+           "       trialbike verify-levels [N...] [--content DIR] [--quiet]\n";
 }
 
 std::string defaultContentDir() {
@@ -159,6 +159,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seed") {
             if (!(v = value(a)) || !parseInt(*v, 0, 2147483647, n)) return fail("--seed needs a whole number");
             o.seed = (unsigned long long)n;
+        } else if (o.mode == Options::Mode::VerifyLevels && parseInt(a, 1, 999, n)) {
+            o.rest.push_back(a);  // the levels to verify; all when none are given
         } else {
             return fail("unknown argument '" + a + "'");
         }

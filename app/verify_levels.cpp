@@ -1,6 +1,8 @@
 #include "app/verify_levels.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -31,7 +33,111 @@ size_t levelSetSize(const nlohmann::json& objects) {
     return 0;
 }
 
+ScriptEvent key(double time, bool down, const char* name) {
+    ScriptEvent e;
+    e.time = time;
+    e.kind = down ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+    e.name = name;
+    return e;
+}
+
+// Game time a trivial ride gets at most; a course that takes longer is not finished.
+constexpr double kTrivialSeconds = 150;
+// A ride whose furthest point has not moved on by a metre in this long has got stuck.
+constexpr double kStuckSeconds = 20;
+// Resting this long on the tail, the nose or the back with no crash is a dead end: the riding
+// rules give no way back onto the wheels, and no crash brings a respawn.
+constexpr double kDeadEndSeconds = 5;
+
 }  // namespace
+
+std::vector<TrivialInput> trivialInputs(double maxSeconds) {
+    std::vector<TrivialInput> in(4);
+    in[0].name = "throttle alone";
+    in[0].script = {key(0, true, "Up")};
+    in[1].name = "throttle and lean forward";
+    in[1].leans = in[2].leans = true;
+    in[1].script = {key(0, true, "Up"), key(0, true, "Right")};
+    in[2].name = "throttle and lean back";
+    in[2].script = {key(0, true, "Up"), key(0, true, "Left")};
+    in[3].name = "throttle 1 s on, 1 s off";
+    for (double t = 0; t < maxSeconds; t += 2) {
+        in[3].script.push_back(key(t, true, "Up"));
+        in[3].script.push_back(key(t + 1, false, "Up"));
+    }
+    return in;
+}
+
+TrivialRide rideTrivially(const std::string& contentDir, int level, const TrivialInput& input) {
+    TrivialRide r;
+    r.input = input.name;
+    r.leans = input.leans;
+    RideSetup setup;
+    setup.contentDir = contentDir;
+    setup.level = level;
+    setup.scene = sceneFor(contentDir, level);
+    setup.maxSeconds = kTrivialSeconds;
+    int crashes = 0;
+    bool wasCrashed = false;
+    double furthest = -1e9, furthestAt = 0;
+    // Where and when the bike last moved, or was upright or crashed.
+    double restX = 0, restY = 0, restSince = 0;
+    Watch watch = [&](const BikeState& s) {
+        if (s.crashed && !wasCrashed) ++crashes;
+        wasCrashed = s.crashed;
+        if (crashes > kCrashesAllowed) return true;  // out of the running already
+        if (s.position.x > furthest + 1) {
+            furthest = s.position.x;
+            furthestAt = s.time;
+        } else if (s.time - furthestAt > kStuckSeconds) {
+            return true;
+        }
+        const bool upended = std::fabs(s.pitch) > 55;
+        const bool moved = std::hypot(s.position.x - restX, s.position.y - restY) > 1;
+        if (s.crashed || !upended || moved) {
+            restX = s.position.x;
+            restY = s.position.y;
+            restSince = s.time;
+        } else if (s.time - restSince >= kDeadEndSeconds) {
+            const double p = std::fabs(s.pitch);
+            const char* how = p > 125       ? "lies on its back"
+                              : s.pitch > 0 ? "stands on its tail"
+                                            : "stands on its nose";
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%s at x %.1f with no crash", how, double(s.position.x));
+            r.deadEnd = buf;
+            return true;
+        }
+        return false;
+    };
+    RideResult res = ride(setup, input.script, {}, nullptr, watch);
+    r.finished = res.finished;
+    r.crashes = res.crashes;
+    r.reached = res.maxX;
+    return r;
+}
+
+std::string trivialProblem(int level, const TrivialRide& r) {
+    // A rider who leans the bike over can be blamed for it; the course cannot.
+    if (!r.deadEnd.empty() && !r.leans) return "a dead end: " + r.deadEnd;
+    const bool throttleAlone = r.input == "throttle alone";
+    if (level <= kLastThrottleOnlyLevel && throttleAlone && (!r.finished || r.crashes > 0)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "does not finish without a crash (%d crashes, x %.1f)",
+                      r.crashes, r.reached);
+        return buf;
+    }
+    if (level >= kFirstSkillLevel && r.finished && r.crashes <= kCrashesAllowed)
+        return "finishes it (" + std::to_string(r.crashes) + " crashes)";
+    return "";
+}
+
+bool LevelCheck::ok() const {
+    if (!finished) return false;
+    for (const auto& t : trivial)
+        if (!trivialProblem(level, t).empty()) return false;
+    return true;
+}
 
 int levelCount(const std::string& contentDir) {
     int n = 0;
@@ -52,7 +158,7 @@ std::string sceneFor(const std::string& contentDir, int level) {
     return "";
 }
 
-LevelCheck checkLevel(const std::string& contentDir, int level) {
+LevelCheck checkLevel(const std::string& contentDir, int level, bool trivial) {
     LevelCheck c;
     c.level = level;
     std::string err;
@@ -72,6 +178,9 @@ LevelCheck checkLevel(const std::string& contentDir, int level) {
     c.crashes = r.crashes;
     c.reached = r.maxX;
     c.problem = r.error;
+    if (trivial && c.problem.empty())
+        for (const auto& input : trivialInputs(kTrivialSeconds))
+            c.trivial.push_back(rideTrivially(contentDir, level, input));
     return c;
 }
 
@@ -85,7 +194,12 @@ std::string describe(const LevelCheck& c) {
     else
         std::snprintf(buf, sizeof buf, "level %2d: NOT finished (%d crashes, reached x %.1f; %s)",
                       c.level, c.crashes, c.reached, c.scene.c_str());
-    return buf;
+    std::string out = buf;
+    for (const auto& t : c.trivial) {
+        std::string problem = trivialProblem(c.level, t);
+        if (!problem.empty()) out += "\n          " + t.input + ": " + problem;
+    }
+    return out;
 }
 
 }  // namespace levels
@@ -99,17 +213,29 @@ int runVerifyLevels(const Options& options) {
                      content.c_str());
         return 2;
     }
-    int finished = 0;
+    std::vector<int> which;
+    for (const auto& w : options.rest) which.push_back(std::atoi(w.c_str()));
+    if (which.empty())
+        for (int n = 1; n <= count; ++n) which.push_back(n);
+    int finished = 0, sound = 0;
     double total = 0;
-    for (int n = 1; n <= count; ++n) {
-        levels::LevelCheck c = levels::checkLevel(content, n);
+    for (int n : which) {
+        if (n > count) {
+            std::fprintf(stderr, "trialbike: verify-levels: there are %d levels\n", count);
+            return 2;
+        }
+        levels::LevelCheck c = levels::checkLevel(content, n, true);
         if (c.finished) {
             ++finished;
             total += c.seconds;
         }
-        if (!options.quiet || !c.finished) std::printf("%s\n", levels::describe(c).c_str());
+        if (c.ok()) ++sound;
+        if (!options.quiet || !c.ok()) std::printf("%s\n", levels::describe(c).c_str());
         std::fflush(stdout);
     }
-    std::printf("%d of %d levels finished (%.1f s of riding)\n", finished, count, total);
-    return finished == count ? 0 : 1;
+    const int checked = int(which.size());
+    std::printf("%d of %d levels finished (%.1f s of riding)\n", finished, checked, total);
+    std::printf("%d of %d levels need the skill their place asks for and have no dead end\n", sound,
+                checked);
+    return sound == checked ? 0 : 1;
 }

@@ -4,17 +4,56 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/script.h"
 
 namespace levels {
+
+// A constant input held from the start, ridden to see what it gets a player who has no skill.
+struct TrivialInput {
+    std::string name;
+    bool leans = false;  // a lean is held throughout
+    std::vector<ScriptEvent> script;
+};
+
+// Throttle alone, throttle with lean forward, throttle with lean back, and the throttle pulsed
+// 1 s on and 1 s off, for maxSeconds of game time.
+std::vector<TrivialInput> trivialInputs(double maxSeconds);
+
+struct TrivialRide {
+    std::string input;
+    bool leans = false;
+    bool finished = false;
+    int crashes = 0;
+    double reached = 0;
+    // Where the bike came to rest on its tail, nose or back with no crash: a trap a player can
+    // only leave by restarting. Empty when there was none. Counted against the course only
+    // for the inputs that hold no lean.
+    std::string deadEnd;
+};
+
+// Rides level n with one trivial input until it finishes, crashes more than three times, or
+// stops getting anywhere.
+TrivialRide rideTrivially(const std::string& contentDir, int level, const TrivialInput& input);
+
+// Levels 1-3 are ridden with the throttle alone; from level 5 on none of the trivial inputs may
+// finish with three crashes or fewer.
+constexpr int kLastThrottleOnlyLevel = 3;
+constexpr int kFirstSkillLevel = 5;
+constexpr int kCrashesAllowed = 3;
+
+// What a trivial ride shows wrong with level n, or "" when nothing.
+std::string trivialProblem(int level, const TrivialRide& r);
 
 struct LevelCheck {
     int level = 0;
     bool finished = false;
     double seconds = -1;  // game time when the bike crossed the finish line
     int crashes = 0;
-    double reached = 0;   // furthest x reached
-    std::string scene;    // the scene that played it
-    std::string problem;  // why it could not be played, when it could not
+    double reached = 0;                // furthest x reached
+    std::string scene;                 // the scene that played it
+    std::string problem;               // why it could not be played, when it could not
+    std::vector<TrivialRide> trivial;  // the trivial inputs ridden (checkLevel with them)
+    bool ok() const;                   // finished, and no trivial ride showed a problem
 };
 
 // The levels of a content folder: templates/levels/Level01.json, Level02.json, ... up to the
@@ -25,14 +64,15 @@ int levelCount(const std::string& contentDir);
 // (a scene of the ride's own, with the level, the bike and the riding pieces).
 std::string sceneFor(const std::string& contentDir, int level);
 
-// Replays level n's recorded ride (levels/LevelNN.txt) in a fresh store.
-LevelCheck checkLevel(const std::string& contentDir, int level);
+// Replays level n's recorded ride (levels/LevelNN.txt) in a fresh store, and with trivial set
+// the trivial inputs that level n has rules for.
+LevelCheck checkLevel(const std::string& contentDir, int level, bool trivial = false);
 
-// One line of the report.
+// One line of the report, and a line for each trivial ride that showed a problem.
 std::string describe(const LevelCheck& c);
 
 }  // namespace levels
 
-// `trialbike verify-levels [--content DIR] [--quiet]`: 0 when every level finished, 1 when one
-// did not, 2 when there is nothing to verify.
+// `trialbike verify-levels [N...] [--content DIR] [--quiet]`: 0 when every level finished and no
+// trivial input did what it must not, 1 otherwise, 2 when there is nothing to verify.
 int runVerifyLevels(const Options& options);

@@ -193,6 +193,7 @@ TEST(LevelGenerator, RejectsMalformedCourses) {
         {{"flat -3", "finish"}, "the length must be positive"},
         {{"flat 10", "obstacle cow", "finish"}, "unknown obstacle"},
         {{"flat 10", "finish", "flat 10"}, "comes after the finish"},
+        {{"flat 10", "beam 0.5", "finish"}, "the beam must hang 1 m or higher"},
     };
     for (const auto& c : cases) {
         LevelDesc d;
@@ -227,6 +228,50 @@ TEST(LevelGenerator, CourseInfoFollowsThePieces) {
     ASSERT_EQ(info.obstacles.size(), 1u);
     EXPECT_DOUBLE_EQ(info.obstacles[0].x0, 40.75);
     EXPECT_DOUBLE_EQ(info.obstacles[0].top, 1.5);
+}
+
+// A bike crossing the line flat out must not reach a wall before the level-complete panel.
+TEST(Levels, EveryCourseRunsOutLevelForFourSecondsAtTopSpeedAfterTheFinish) {
+    for (const auto& d : courses()) {
+        OJson level;
+        CourseInfo info;
+        std::string err;
+        ASSERT_TRUE(buildLevel(d, &level, &info, &err)) << err;
+        const double y = info.groundY(info.finishX);
+        for (double dx = 0; dx <= 4 * 12 + 10; dx += 0.5)
+            ASSERT_DOUBLE_EQ(info.groundY(info.finishX + dx), y)
+                << levelName(d.number) << ": the ground changes " << dx << " m after the finish";
+    }
+}
+
+// A hung beam knocks off every rider who reaches it, not just the first: it is a fall trigger
+// at its height, with posts that stand on the ground.
+TEST(LevelGenerator, ABeamIsAFallTriggerHungAboveTheGround) {
+    LevelDesc d;
+    d.area = "meadow";
+    d.course = {"flat 20", "slope 10 2", "flat 5", "beam 2.5", "flat 10", "finish"};
+    OJson level;
+    std::string err;
+    ASSERT_TRUE(buildLevel(d, &level, nullptr, &err)) << err;
+    int beams = 0;
+    eachObject(level, "", [&](const OJson& o, const std::string&) {
+        if (o.value("name", "").rfind("Beam", 0) != 0) return;
+        ++beams;
+        EXPECT_EQ(o.value("tag", ""), "Fall");
+        OJson box;
+        ASSERT_TRUE(hasComponent(o, "BoxCollider", &box));
+        EXPECT_TRUE(box.value("isTrigger", false));
+        const double x = o["position"][0], y = o["position"][1], h = box["size"][1];
+        EXPECT_DOUBLE_EQ(x, 35);
+        EXPECT_NEAR(y - h / 2, 2 + 2.5, 1e-3);  // its underside, above the ground at 2 m
+        for (const auto& post : o.at("children")) {
+            if (post.value("name", "").rfind("Post", 0) != 0) continue;
+            OJson size = post["components"][0]["size"];
+            double bottom = y + double(post["position"][1]) - double(size[1]) / 2;
+            EXPECT_NEAR(bottom, 2, 1e-3) << "a post stands on the ground";
+        }
+    });
+    EXPECT_EQ(beams, 1);
 }
 
 // ---- the ride finder -----------------------------------------------------------------------
@@ -292,6 +337,58 @@ TEST_F(SmallCourse, AChangeOfDirectionReleasesTheKeyAFrameBeforePressingTheOther
     EXPECT_EQ(keys[2].kind, ScriptEvent::Kind::KeyDown);
     EXPECT_EQ(keys[2].name, "Down");
     EXPECT_NEAR(keys[2].time - keys[1].time, 1.0 / 60, 1e-6);
+}
+
+// ---- trivial inputs ------------------------------------------------------------------------
+
+// A constant input that finishes a level is fine early on and a fault from level 5; a bike left
+// upended with no crash is a fault anywhere.
+TEST_F(SmallCourse, TrivialInputsAreJudgedByTheLevelTheyRide) {
+    struct Case {
+        std::vector<std::string> course;
+        const char* input;
+        bool finishes;
+        bool deadEnd;
+    };
+    const Case cases[] = {
+        // the course of the fixture, ridden flat out
+        {{"flat 36", "ramp 8 1.5", "gap 5", "flat 12", "finish"}, "throttle alone", true, false},
+        // a wall too tall to ride up: the bike goes over backwards and stays there
+        {{"flat 30", "step 6", "flat 20", "finish"}, "throttle alone", false, true},
+        // a beam past a kicker knocks off a flat-out rider each time round
+        {{"flat 40", "ramp 5 2", "flat 4.5", "beam 2", "flat 30", "finish"},
+         "throttle and lean forward",
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        LevelDesc d;
+        d.area = "meadow";
+        d.course = c.course;
+        OJson level;
+        std::string err;
+        ASSERT_TRUE(buildLevel(d, &level, nullptr, &err)) << err;
+        std::ofstream(content_ + "/templates/levels/Level01.json") << formatJson(level);
+        TrivialInput input;
+        for (auto& i : trivialInputs(150))
+            if (i.name == c.input) input = i;
+        ASSERT_FALSE(input.script.empty()) << c.input;
+        TrivialRide r = rideTrivially(content_, 1, input);
+        SCOPED_TRACE(c.course[1] + ", " + c.input);
+        EXPECT_EQ(r.finished && r.crashes <= kCrashesAllowed, c.finishes) << r.crashes;
+        EXPECT_EQ(!r.deadEnd.empty(), c.deadEnd) << r.deadEnd;
+        const std::string late = trivialProblem(kFirstSkillLevel, r);
+        const std::string early = trivialProblem(1, r);
+        if (c.deadEnd) {
+            EXPECT_NE(late.find("dead end"), std::string::npos) << late;
+            EXPECT_NE(early.find("dead end"), std::string::npos) << early;
+        } else {
+            EXPECT_EQ(late.empty(), !c.finishes) << late;
+        }
+        if (c.finishes) {
+            EXPECT_EQ(early, "") << "the throttle alone may finish level 1";
+        }
+    }
 }
 
 // ---- verify-levels -------------------------------------------------------------------------
