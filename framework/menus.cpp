@@ -1,0 +1,7 @@
+#include "framework/menus.h"
+
+namespace game {
+
+TB_REGISTER(Menus)
+
+}  // namespace game
