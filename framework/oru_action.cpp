@@ -42,8 +42,10 @@ void OruAction::onDisable() {
 }
 
 void OruAction::OnOruEvent(const Sender& sender, const EventArgs&) {
-    if (SelectionState == ActionState::ScriptCall && sender.ToString() == ScriptName)
-        ProcessAction();
+    if (SelectionState != ActionState::ScriptCall) return;
+    // Every action hears every call: a text sender is compared without a copy.
+    const std::string* text = sender.text();
+    if (text ? *text == ScriptName : sender.ToString() == ScriptName) ProcessAction();
 }
 
 void OruAction::ProcessAction() {
