@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/store/player_prefs.h"
 #include "engine/ui/text.h"
 #include "framework/oru_button_events.h"
@@ -314,6 +315,31 @@ TEST_F(FreeCoins, WithoutAnAdapterNoVideoIsOffered) {
     runFor(1);
     EXPECT_FALSE(eng::Ads::isShowing());
     EXPECT_EQ(TotalCurrency::getCurrencyCount(), 0);
+}
+
+TEST_F(FreeCoins, WiredFromASceneFile) {
+    eng::Ads::setDuration(eng::AdFormat::RewardedVideo, 1.f);
+    eng::SceneBuilder b(engine, "freecoins.json", [](const std::string&) { return nullptr; });
+    b.buildScene(eng::Json::parse(R"({"objects": [
+      {"name": "Balance", "components": [{"type": "Text"},
+         {"type": "TotalCurrency", "TotalCurrencytext": "Balance"}]},
+      {"name": "FreeCoins", "components": [
+         {"type": "RewardedVideoAdapter", "onWatched": [{"target": "FreeCoins",
+            "type": "WatchVideoToGetCoins", "op": "afterWatchedVideo"}]},
+         {"type": "WatchVideoToGetCoins", "FreeCoinAmount": 300,
+          "VideoAvailable": "FreeCoins/Yes", "NoAvailable": "FreeCoins/No"}],
+       "children": [{"name": "Yes"}, {"name": "No"}]}]})"));
+    std::vector<eng::Object*> roots = b.release();
+    for (eng::Object* o : roots) engine.adopt(o);
+    engine.tick(0.02);
+    ASSERT_EQ(roots.size(), 2u);
+    eng::Transform& offer = roots[1]->transform();
+    EXPECT_TRUE(offer.find("Yes")->gameObject().activeSelf());
+    EXPECT_FALSE(offer.find("No")->gameObject().activeSelf());
+    press("Watch");
+    runFor(1.2);
+    EXPECT_EQ(TotalCurrency::getCurrencyCount(), 300);
+    EXPECT_EQ(roots[0]->getComponent<eng::Text>()->text(), "300");
 }
 
 TEST_F(FreeCoins, AWatchedVideoPaysEvenWithoutABalanceDisplay) {
