@@ -10,8 +10,10 @@
 #include "app/game_runtime.h"
 #include "app/headless_runner.h"
 #include "engine/core/log.h"
+#include "engine/input/haptics.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/sdl_rumble.h"
 #include "engine/platform/window.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/ui_system.h"
@@ -119,6 +121,13 @@ int runWindowed(const Options& options) {
     const double fixedDt = 1.0 / std::max(1, options.fps);
     bool shotRequested = false;
     eng::SdlInput input;
+    // Vibration pulses rumble the connected game controllers while the window runs.
+    eng::SdlRumble rumble;
+    struct HapticsOff {
+        ~HapticsOff() { eng::Haptics::setDevice({}); }
+    } hapticsOff;  // before the rumble goes, on every way out
+    if (rumble.available())
+        eng::Haptics::setDevice([&rumble](int64_t ms) { return rumble.pulse(ms); });
     FramePacer pacer;
     std::vector<eng::WindowEvent> events;
     auto last = Clock::now();

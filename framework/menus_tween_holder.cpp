@@ -21,7 +21,12 @@ void MenuTween::reflect(eng::RecordReflector<MenuTween>& r) {
 }
 
 void MenusTweenHolder::reflect(eng::Reflector<MenusTweenHolder>& r) {
-    r.field("MenuTweens", &MenusTweenHolder::MenuTweens);
+    r.field("MenuTweens", &MenusTweenHolder::MenuTweens)
+        .op("RaiseMenuTween", &MenusTweenHolder::RaiseMenuTween);
+}
+
+void MenusTweenHolder::RaiseMenuTween(const std::string& menuName) {
+    OruEvents::PlayMenuTween.Raise(menuName);
 }
 
 void MenusTweenHolder::onEnable() {

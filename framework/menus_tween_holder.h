@@ -4,6 +4,7 @@
 // in list order). Each play reverses the menu's tweeners, so the same name alternately sends a
 // menu out and brings it back.
 //   OruEvents::PlayMenuTween.Raise("Store");
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -17,6 +18,11 @@ class MenusTweenHolder : public eng::Behaviour {
     TB_COMPONENT(MenusTweenHolder, eng::Behaviour)
   public:
     std::vector<MenuTween> MenuTweens;
+
+    // Raises PlayMenuTween with the menu's name, for buttons and actions wired in a scene:
+    //   "onClick": [{"target": "Canvas", "type": "MenusTweenHolder", "op": "RaiseMenuTween",
+    //                "arg": "Store"}]
+    void RaiseMenuTween(const std::string& menuName);
 
     static void reflect(eng::Reflector<MenusTweenHolder>& r);
 

@@ -251,7 +251,9 @@ struct FieldCodec<std::vector<T>> {
 
 // References: a path of object names within the same file ("Canvas/Panel/Play"), or
 // {"template": "bikes/Bike0"} for a template. A component reference takes the first
-// component of that type on the object named; null or "" is an empty reference.
+// component of that type on the object named, or with {"object": "Canvas/Panel", "type":
+// "MainMenuUI"} the first of the registered type named (which must be one of that type);
+// null or "" is an empty reference.
 template <class T>
 struct FieldCodec<Ref<T>> {
     static constexpr FieldKind kind = FieldKind::Reference;
@@ -271,35 +273,66 @@ struct FieldCodec<Ref<T>> {
             assign(v, target, what, c);
             return;
         }
-        if (!j.is_string()) c.fail("expected an object path, got " + describeJson(j));
-        std::string path = j.get<std::string>();
+        const TypeInfo* type = nullptr;
+        std::string path;
+        if constexpr (!std::is_same_v<T, Object> && !std::is_same_v<T, Transform>) {
+            if (j.is_object() && j.contains("object")) {
+                for (auto it = j.begin(); it != j.end(); ++it)
+                    if (it.key() != "object" && it.key() != "type")
+                        c.fail("unknown key '" + it.key() + "' in a reference {object, type}");
+                if (!j["object"].is_string()) c.fail("expected an object path in \"object\"");
+                path = j["object"].get<std::string>();
+                if (j.contains("type")) {
+                    if (!j["type"].is_string()) c.fail("expected a component type in \"type\"");
+                    std::string name = j["type"].get<std::string>();
+                    type = TypeRegistry::instance().find(name);
+                    if (!type) c.fail("unknown component type '" + name + "'");
+                    if (!type->isA(T::staticType()))
+                        c.fail(name + " is not a " + T::staticType().name);
+                }
+            }
+        }
+        if (path.empty()) {
+            if (!j.is_string()) c.fail("expected an object path, got " + describeJson(j));
+            path = j.get<std::string>();
+        }
         Ref<T>* slot = &v;
         LoadContext* ctx = &c;  // outlives its fixups
         std::string objectPath = c.objectPath, field = c.field;
-        c.fixups.push_back([slot, path, ctx, objectPath, field] {
+        c.fixups.push_back([slot, path, type, ctx, objectPath, field] {
             ctx->objectPath = objectPath;
             ctx->field = field;
             Object* o = ctx->findPath(path);
             if (!o) ctx->fail("reference to nothing: no object '" + path + "'");
-            assign(*slot, o, "object '" + path + "'", *ctx);
+            assign(*slot, o, "object '" + path + "'", *ctx, type);
         });
     }
-    static void assign(Ref<T>& v, Object* o, const std::string& what, const LoadContext& c) {
+    static void assign(Ref<T>& v, Object* o, const std::string& what, const LoadContext& c,
+                       const TypeInfo* type = nullptr) {
         if constexpr (std::is_same_v<T, Object>) {
             v.reset(o);
         } else if constexpr (std::is_same_v<T, Transform>) {
             v.reset(&o->transform());
         } else {
-            T* comp = o->getComponent<T>();
-            if (!comp) c.fail("reference to nothing: " + what + " has no " + T::staticType().name);
+            T* comp = type ? dynamic_cast<T*>(o->getComponent(*type)) : o->getComponent<T>();
+            if (!comp)
+                c.fail("reference to nothing: " + what + " has no " +
+                       (type ? type->name : T::staticType().name));
             v.reset(comp);
         }
     }
     static Json write(const Ref<T>& v) {
         T* p = v.get();
         if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, Object>) return p->path();
-        else return p->gameObject().path();
+        if constexpr (std::is_same_v<T, Object>) {
+            return p->path();
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            return p->gameObject().path();
+        } else {
+            // Not the first of its kind on the object: name its type, so it reads back.
+            if (p->gameObject().template getComponent<T>() == p) return p->gameObject().path();
+            return Json{{"object", p->gameObject().path()}, {"type", p->type().name}};
+        }
     }
     static void copy(Ref<T>& d, const Ref<T>& s, const CopyContext& ctx) {
         T* p = s.get();

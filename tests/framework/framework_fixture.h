@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/scene/field.h"
 #include "engine/scene/registry.h"
 #include "framework/oru.h"
 #include "framework/oru_events.h"
@@ -43,6 +44,11 @@ class Clicker : public game::Oru {
     }
 };
 
+// Subscribes class-wide handlers to every bus event and to the button events; each raise then
+// adds "Event:sender" to `out` (until OruEvents::Reset and the button events are cleared).
+void recordBus(std::vector<std::string>* out);
+void stopRecordingBus();
+
 class FrameworkTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -53,8 +59,12 @@ class FrameworkTest : public ::testing::Test {
     void TearDown() override {
         engine.destroyAll();
         game::OruEvents::Reset();
+        stopRecordingBus();
         eng::Log::setEcho(true);
     }
+    // Builds objects as a scene file gives them (fields, references, editor checks) and
+    // starts them, as a scene load does.
+    std::vector<eng::Object*> load(const eng::Json& objects);
     template <class T>
     T* make(const std::string& name) {
         return eng::Object::create(name)->addComponent<T>();

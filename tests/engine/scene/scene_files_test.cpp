@@ -17,6 +17,7 @@ TEST_F(SceneFiles, LoadsFieldsReferencesAndCallbackLists) {
         { "type": "Probe", "count": 7, "speed": 2.5, "flag": true, "label": "hello",
           "offset": {"x": 1, "y": -1, "z": 0.5}, "mode": "Stop",
           "target": "Root/Arm/Hand", "partner": "Other", "anchor": "Root/Arm",
+          "script": {"object": "Other", "type": "Probe"},
           "items": ["Other", "Root/Arm", null],
           "stats": [{"level": 4, "marker": "Other"}, {"weight": 0.25}],
           "onFire": [{"target": "Other", "type": "Probe", "op": "Fire", "arg": "go"},
@@ -50,6 +51,7 @@ TEST_F(SceneFiles, LoadsFieldsReferencesAndCallbackLists) {
     EXPECT_EQ(p->target.get(), &arm->find("Hand")->gameObject());
     EXPECT_EQ(p->partner.get(), other);
     EXPECT_EQ(p->anchor.get(), arm);
+    EXPECT_EQ(p->script.get(), other) << "a component reference may name its type";
     ASSERT_EQ(p->items.size(), 3u);
     EXPECT_EQ(p->items[0].get(), &other->gameObject());
     EXPECT_EQ(p->items[1].get(), &arm->gameObject());
@@ -107,6 +109,18 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithFileObjectAndField) {
          R"({"objects": [{"name": "Root",
              "components": [{"type": "Probe", "partner": "Plain"}]}, {"name": "Plain"}]})",
          {"'Probe.partner'", "has no Probe"}},
+        {"reference naming an unknown type",
+         R"({"objects": [{"name": "Root",
+             "components": [{"type": "Probe", "script": {"object": "Root", "type": "Nope"}}]}]})",
+         {"'Probe.script'", "unknown component type 'Nope'"}},
+        {"reference naming a type that is not a behaviour",
+         R"({"objects": [{"name": "Root",
+             "components": [{"type": "Probe", "script": {"object": "Root", "type": "Transform"}}]}]})",
+         {"'Probe.script'", "Transform is not a Behaviour"}},
+        {"reference naming a type the object lacks",
+         R"({"objects": [{"name": "Root", "components": [{"type": "Probe",
+             "script": {"object": "Plain", "type": "Probe"}}]}, {"name": "Plain"}]})",
+         {"'Probe.script'", "object 'Plain' has no Probe"}},
         {"callback to an unknown operation",
          R"({"objects": [{"name": "Root",
              "components": [{"type": "Probe", "onFire": [
@@ -164,9 +178,9 @@ TEST_F(SceneFiles, MissingFileAndUnknownSceneAreReported) {
 TEST_F(SceneFiles, WrittenFieldsReadBackTheSame) {
     writeScene("A", R"({"objects": [
       {"name": "Root", "components": [{"type": "Probe", "count": 2, "mode": 1,
-        "target": "Root/Kid", "stats": [{"level": 3, "marker": "Root"}],
+        "target": "Root/Kid", "script": {"object": "Root/Kid", "type": "Probe"}, "stats": [{"level": 3, "marker": "Root"}],
         "onFire": [{"target": "Root", "type": "Probe", "op": "Fire", "arg": "x"}]}],
-       "children": [{"name": "Kid"}]}]})");
+       "children": [{"name": "Kid", "components": [{"type": "Dual"}, {"type": "Probe"}]}]}]})");
     ASSERT_TRUE(scenes.loadSceneNow("A"));
     Probe* p = probeAt("Root");
     const auto fields = p->type().allFields();
@@ -175,6 +189,8 @@ TEST_F(SceneFiles, WrittenFieldsReadBackTheSame) {
     EXPECT_EQ(written["mode"], 1);
     EXPECT_EQ(written["stats"][0]["marker"], "Root");
     EXPECT_EQ(written["onFire"][0]["arg"], "x");
+    EXPECT_EQ(written["script"], (eng::Json{{"object", "Root/Kid"}, {"type", "Probe"}}))
+        << "a behaviour that is not the first on its object is written with its type";
 
     // Reflection by name, as tuning tools use it.
     const eng::FieldInfo* count = p->type().findField("count");

@@ -22,6 +22,7 @@ void Probe::reflect(eng::Reflector<Probe>& r) {
         .field("target", &Probe::target)
         .field("partner", &Probe::partner)
         .field("anchor", &Probe::anchor)
+        .field("script", &Probe::script)
         .field("prefab", &Probe::prefab)
         .field("items", &Probe::items)
         .field("stats", &Probe::stats)

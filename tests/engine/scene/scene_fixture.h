@@ -40,6 +40,7 @@ class Probe : public eng::Behaviour {
     eng::Ref<eng::Object> target;
     eng::Ref<Probe> partner;
     eng::Ref<eng::Transform> anchor;
+    eng::Ref<eng::Behaviour> script;
     eng::Ref<eng::Object> prefab;
     std::vector<eng::Ref<eng::Object>> items;
     std::vector<ProbeStat> stats;
