@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/physics/physics_types.h"
 #include "engine/scene/registry.h"
 #include "framework/oru.h"
@@ -30,7 +31,7 @@ namespace game {
 class CameraController;
 class InputController;
 
-class bikeController : public Oru {
+class bikeController : public Oru, public eng::ContactListener {
     TB_COMPONENT(bikeController, Oru)
 
   public:
