@@ -75,6 +75,8 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     config.seed = options.seed;
     systems_ = createGameSystems(config, error);
     if (systems_.empty()) return false;
+    // Some systems join the engine when they are made; the list's order is the one that counts.
+    for (auto& [name, s] : systems_) engine_->removeSystem(s.get());
     for (auto& [name, s] : systems_) engine_->addSystem(s.get());
     input_ = dynamic_cast<eng::InputSystem*>(system("input"));
     scenes_ = dynamic_cast<eng::SceneManager*>(system("scenes"));
