@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/ads/ads.h"
+#include "app/game_systems.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_links.h"
 #include "engine/platform/screen.h"
@@ -47,11 +47,9 @@ void readAppInfo(const std::string& contentDir) {
 bool GameRuntime::start(const Options& options, std::string* error) {
     options_ = options;
     eng::Log::setEcho(!options.quiet);
+    registerComponentTypes();
     engine_ = std::make_unique<eng::Engine>();
     engine_->random().setSeed(options.seed);
-    eng::Ads::reset();
-    eng::Ads::setMode(options.ads);
-    eng::Ads::setSeed(options.seed);
 
     std::string dataDir = options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir;
     store_.open(dataDir);
@@ -66,7 +64,6 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     if (options.memoryMb > 0) eng::SystemInfo::setSystemMemorySize(options.memoryMb);
     eng::Application::setOpenURLEnabled(!headless);
 
-    input_ = std::make_unique<eng::InputSystem>();
     std::string contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     eng::ModuleConfig config;
     config.headless = headless;
@@ -74,18 +71,16 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     config.height = h;
     config.audioOut = options.audioOut;
     config.contentDir = contentDir;
-    for (auto& m : eng::registeredModules()) {
-        auto s = m.create(config);
-        if (!s) {
-            if (error) *error = "could not start the " + m.name + " module";
-            return false;
-        }
-        engine_->addSystem(s.get());
-        systems_.emplace_back(m.name, std::move(s));
-    }
+    config.adsMode = options.ads;
+    config.seed = options.seed;
+    systems_ = createGameSystems(config, error);
+    if (systems_.empty()) return false;
+    // Some systems join the engine when they are made; the list's order is the one that counts.
+    for (auto& [name, s] : systems_) engine_->removeSystem(s.get());
+    for (auto& [name, s] : systems_) engine_->addSystem(s.get());
+    input_ = dynamic_cast<eng::InputSystem*>(system("input"));
+    scenes_ = dynamic_cast<eng::SceneManager*>(system("scenes"));
 
-    scenes_ = std::make_unique<eng::SceneManager>(contentDir);
-    engine_->addSystem(scenes_.get());
     scenes_->addBeforeLoadHook([this] { store_.flush(); });
     readAppInfo(contentDir);
     std::string err;
@@ -109,13 +104,16 @@ bool GameRuntime::start(const Options& options, std::string* error) {
 void GameRuntime::shutdown() {
     if (!engine_) return;
     store_.flush();
-    // Scene objects first (their disable handlers may still use systems), then the systems.
+    // Scene objects first (their disable handlers may still use systems), then the systems,
+    // last to first.
     engine_->destroyAll();
-    if (scenes_) engine_->removeSystem(scenes_.get());
-    scenes_.reset();
-    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) engine_->removeSystem(it->second.get());
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
+        engine_->removeSystem(it->second.get());
+        it->second.reset();
+    }
     systems_.clear();
-    input_.reset();
+    input_ = nullptr;
+    scenes_ = nullptr;
     eng::PlayerPrefs::setStore(nullptr);
     store_.close();
     engine_.reset();

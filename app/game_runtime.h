@@ -1,14 +1,14 @@
 #pragma once
 // Everything a running game needs, set up in the right order and torn down cleanly: the
-// engine, the settings store, input, the registered modules (physics, drawing, audio, ...) and
-// the scene manager. The executable, the headless runner, tools, tests and benchmarks use it.
+// engine, the settings store and the systems of app/game_systems.h (input, physics, drawing,
+// audio, ..., the scene manager). The executable, the headless runner, tools, tests and benchmarks
+// use it.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "engine/core/engine.h"
-#include "engine/core/modules.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/settings_store.h"
@@ -30,15 +30,15 @@ public:
     eng::SettingsStore& store() { return store_; }
     eng::InputSystem& input() { return *input_; }
     const Options& options() const { return options_; }
-    // A module's system by name ("physics", "render", "audio"), or nullptr.
+    // A system by its name in gameSystems() ("physics", "render", "audio"), or nullptr.
     eng::EngineSystem* system(const std::string& name) const;
 
 private:
     Options options_;
     std::unique_ptr<eng::Engine> engine_;
     eng::SettingsStore store_;
-    std::unique_ptr<eng::InputSystem> input_;
     std::vector<std::pair<std::string, std::unique_ptr<eng::EngineSystem>>> systems_;
-    std::unique_ptr<eng::SceneManager> scenes_;
+    eng::InputSystem* input_ = nullptr;  // two of the systems, by their own type
+    eng::SceneManager* scenes_ = nullptr;
     bool started_ = false;
 };

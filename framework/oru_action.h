@@ -18,6 +18,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/scene/callback_list.h"
 #include "engine/scene/enum_names.h"
 #include "engine/scene/registry.h"
@@ -89,7 +90,7 @@ TB_ENUM_NAMES(TaskType, {0, "Activate"}, {1, "Deactivate"}, {2, "SendMessage"},
               {13, "SetRotation"}, {14, "SetScale"}, {15, "SetTransfrom"}, {16, "Translate"},
               {17, "Rotate"})
 
-class OruAction : public eng::Behaviour {
+class OruAction : public eng::Behaviour, public eng::ContactListener {
     TB_COMPONENT(OruAction, eng::Behaviour)
   public:
     // Found before each task that needs a target; the last accepted contact sets it too.
@@ -123,13 +124,15 @@ class OruAction : public eng::Behaviour {
 
     static void reflect(eng::Reflector<OruAction>& r);
 
-  protected:
-    void onEnable() override;
-    void onDisable() override;
+    // Contacts of the action's object (the physics system calls these).
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
     void onCollisionEnter(const eng::Collision& collision) override;
     void onCollisionExit(const eng::Collision& collision) override;
+
+  protected:
+    void onEnable() override;
+    void onDisable() override;
     // An action that answers a script call cannot call itself.
     void onValidate() override;
 

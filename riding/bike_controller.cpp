@@ -27,6 +27,10 @@ namespace {
 const Vec3 kUpright{0, 90, 0};
 constexpr float kCrashToGameOver = 3.f;
 constexpr float kFinishToComplete = 4.f;
+// Brake torques per kilogram of bike: standing on the ground without throttle, and on respawn.
+constexpr float kStandingBrakeFront = 2200.f;
+constexpr float kStandingBrakeRear = 1200.f;
+constexpr float kRespawnBrake = 2200.f;
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -153,8 +157,18 @@ bool bikeController::grounded(int index) const {
     return w && w->isGrounded();
 }
 
-void bikeController::SetConstraints(int flags) {
-    if (auto* rb = bikeRigidBody.get()) rb->constraints(eng::RigidbodyConstraints(flags));
+void bikeController::SetConstraints(eng::RigidbodyConstraints flags) {
+    if (auto* rb = bikeRigidBody.get()) rb->constraints(flags);
+}
+
+void bikeController::BrakeWheels(float frontTorquePerKg, float rearTorquePerKg) {
+    const float mass = bikeRigidBody ? bikeRigidBody->mass() : 0.f;
+    const float perKg[2] = {frontTorquePerKg, rearTorquePerKg};
+    for (int i = 0; i < 2; ++i)
+        if (auto* w = wheel(i)) {
+            w->motorTorque(0);
+            w->brakeTorque(mass * perKg[i]);
+        }
 }
 
 void bikeController::fixedUpdate() {
@@ -207,10 +221,7 @@ void bikeController::DriveStep() {
         rb.drag(0);
         rb.angularDrag(3);
     } else if (frontGrounded) {
-        for (auto* w : {front, rear})
-            if (w) w->motorTorque(0);
-        if (front) front->brakeTorque(rb.mass() * 2200);
-        if (rear) rear->brakeTorque(rb.mass() * 1200);
+        BrakeWheels(kStandingBrakeFront, kStandingBrakeRear);
     }
 
     // 7: no drag in the air.
@@ -440,12 +451,7 @@ void bikeController::RespawnAtCheckPoint() {
 
     horizontal = 0;
     Vertical = 0;
-    const float mass = bikeRigidBody ? bikeRigidBody->mass() : 0.f;
-    for (int i = 0; i < 2; ++i)
-        if (auto* w = wheel(i)) {
-            w->motorTorque(0);
-            w->brakeTorque(mass * 2200);
-        }
+    BrakeWheels(kRespawnBrake, kRespawnBrake);
 }
 
 TB_REGISTER(bikeController)

@@ -10,6 +10,8 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/physics/contact_listener.h"
+#include "engine/physics/physics_types.h"
 #include "engine/scene/registry.h"
 #include "framework/oru.h"
 #include "riding/player_states.h"
@@ -29,7 +31,7 @@ namespace game {
 class CameraController;
 class InputController;
 
-class bikeController : public Oru {
+class bikeController : public Oru, public eng::ContactListener {
     TB_COMPONENT(bikeController, Oru)
 
   public:
@@ -116,8 +118,11 @@ class bikeController : public Oru {
 
   public:
     // Constraint sets of the rigid body.
-    static constexpr int kRidingConstraints = 104;  // freeze position z, rotation y and z
-    static constexpr int kCrashedConstraints = 0;
+    static constexpr eng::RigidbodyConstraints kRidingConstraints =
+        eng::RigidbodyConstraints::FreezePositionZ | eng::RigidbodyConstraints::FreezeRotationY |
+        eng::RigidbodyConstraints::FreezeRotationZ;
+    static constexpr eng::RigidbodyConstraints kCrashedConstraints =
+        eng::RigidbodyConstraints::None;
 
     void OnGameStart(const Sender& sender, const EventArgs& args);
     void OnGameComplete(const Sender& sender, const EventArgs& args);
@@ -152,7 +157,9 @@ class bikeController : public Oru {
     void MakeGameComplete();
     void RespawnAtCheckPoint();
     void ReStartLevel();
-    void SetConstraints(int flags);
+    void SetConstraints(eng::RigidbodyConstraints flags);
+    // Cuts both wheels' drive and brakes each with a torque in proportion to the bike's mass.
+    void BrakeWheels(float frontTorquePerKg, float rearTorquePerKg);
     // Gives the rag doll's bones the velocity the bike had before the crash, so that the rider
     // flies on instead of dropping on the spot.
     void ThrowRagdoll();

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -163,8 +164,8 @@ void GameManager2::InitializeBike() {
         eng::Log::warning("GameManager2: bike " + std::to_string(id) + " has no template; no bike");
         return;
     }
-    CurBike.reset(eng::Object::instantiate(*bike, spawn->transform().position(),
-                                           bike->transform().rotation()));
+    CurBike.reset(
+        eng::instantiate(*bike, spawn->transform().position(), bike->transform().rotation()));
 }
 
 void GameManager2::Count() {
@@ -312,7 +313,7 @@ void GameManager2::showCheckPoint(eng::Object* sig) {
     eng::Log::info("chk Point");
     if (sig)
         if (auto* signal = sig->getComponent<Signal>()) signal->TurnOn();
-    if (eng::Object* notice = ChkPointObj.get()) eng::Object::instantiate(*notice, Canva.get());
+    if (eng::Object* notice = ChkPointObj.get()) eng::instantiate(*notice, Canva.get());
 }
 
 // ---- leaving and pausing -------------------------------------------------------------------

@@ -321,12 +321,12 @@ int Ads::shownCount(AdFormat format) {
     return state().shown[index(format)];
 }
 
-namespace {
-const bool registered = (registerModule({"ads", 45,
-                                         [](const ModuleConfig&) -> std::unique_ptr<EngineSystem> {
-                                             return std::make_unique<AdsSystem>();
-                                         }}),
-                         true);
-}  // namespace
+std::unique_ptr<EngineSystem> createAdsSystem(const ModuleConfig& config) {
+    // A fresh package in the mode the command line asked for.
+    Ads::reset();
+    Ads::setMode(config.adsMode);
+    Ads::setSeed(config.seed);
+    return std::make_unique<AdsSystem>();
+}
 
 }  // namespace eng

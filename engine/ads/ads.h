@@ -100,4 +100,8 @@ class AdsSystem final : public EngineSystem {
     void render() override { Ads::update(); }
 };
 
+struct ModuleConfig;
+// Resets the package, sets its mode and seed from the configuration, and makes its system.
+std::unique_ptr<EngineSystem> createAdsSystem(const ModuleConfig& config);
+
 }  // namespace eng

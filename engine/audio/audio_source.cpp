@@ -126,17 +126,12 @@ class AudioModule : public EngineSystem {
     ~AudioModule() override { Audio::shutdown(); }
 };
 
-const bool registered =
-    (registerModule({"audio", 50,
-                     [](const ModuleConfig& config) -> std::unique_ptr<EngineSystem> {
-                         Audio::open(config.headless ? AudioDeviceKind::Null
-                                                     : AudioDeviceKind::Sdl);
-                         if (!config.audioOut.empty() && !Audio::captureTo(config.audioOut))
-                             return nullptr;
-                         return std::make_unique<AudioModule>();
-                     }}),
-     true);
-
 }  // namespace
+
+std::unique_ptr<EngineSystem> createAudioSystem(const ModuleConfig& config) {
+    Audio::open(config.headless ? AudioDeviceKind::Null : AudioDeviceKind::Sdl);
+    if (!config.audioOut.empty() && !Audio::captureTo(config.audioOut)) return nullptr;
+    return std::make_unique<AudioModule>();
+}
 
 }  // namespace eng

@@ -43,4 +43,10 @@ class Audio {
     static unsigned generation();
 };
 
+class EngineSystem;
+struct ModuleConfig;
+// Opens the device (null when headless, with a capture file when one is asked for) and makes
+// the system that mixes at the end of each frame; null when the capture file cannot be written.
+std::unique_ptr<EngineSystem> createAudioSystem(const ModuleConfig& config);
+
 }  // namespace eng

@@ -1,7 +1,8 @@
 #pragma once
 // A behaviour is a component with game logic: the engine calls start before its first update,
-// then update each frame, lateUpdate after every update, fixedUpdate each physics step, and the
-// contact and trigger callbacks. It can schedule its own operations by name and run routines.
+// then update each frame, lateUpdate after every update and fixedUpdate each physics step. It
+// can schedule its own operations by name and run routines. (Contacts and triggers are physics'
+// business: a behaviour that wants them also derives from eng::ContactListener.)
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,6 @@
 #include "engine/core/routine.h"
 
 namespace eng {
-
-class Collider;   // physics
-struct Collision; // physics
 
 using RoutineId = unsigned long long;
 
@@ -37,12 +35,6 @@ public:
     virtual void update() {}
     virtual void lateUpdate() {}
     virtual void fixedUpdate() {}
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionStay(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
 
     bool hasStarted() const { return started_; }
 

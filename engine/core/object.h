@@ -88,11 +88,8 @@ public:
     static void dontDestroyOnLoad(Object* object);
     bool survivesSceneLoad() const { return persistent_; }
 
-    // Copies a template or a live object tree with every component's fields; references that
-    // point inside the copied tree point to the copies.
-    static Object* instantiate(const Object& original, Transform* parent = nullptr);
-    static Object* instantiate(const Object& original, Vec3 position, Quat rotation,
-                               Transform* parent = nullptr);
+    // Copies of templates and live trees are made by the scene layer: eng::instantiate in
+    // engine/scene/instantiate.h.
 
     const LifeToken& lifeToken() const { return life_; }
     unsigned long long id() const { return id_; }

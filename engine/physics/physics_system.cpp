@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/behaviour.h"
 #include "engine/core/modules.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -26,19 +26,18 @@ Collider* colliderOf(const physics::World& w, uint32_t id) {
     return s ? static_cast<Collider*>(s->userData) : nullptr;
 }
 
-// The enabled behaviours of an object, gathered before any is called.
-void behavioursOf(Object& o, std::vector<Behaviour*>& out) {
+// The enabled components of an object that listen for contacts, gathered before any is called.
+void listenersOf(Object& o, std::vector<Component*>& out) {
     for (auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            if (b->isActiveAndEnabled()) out.push_back(b);
+        if (c->isActiveAndEnabled() && dynamic_cast<ContactListener*>(c.get()))
+            out.push_back(c.get());
 }
 
-const bool registered = (registerModule({"physics", 10,
-                                         [](const ModuleConfig&) -> std::unique_ptr<EngineSystem> {
-                                             return std::make_unique<PhysicsSystem>();
-                                         }}),
-                         true);
 }  // namespace
+
+std::unique_ptr<EngineSystem> createPhysicsSystem(const ModuleConfig&) {
+    return std::make_unique<PhysicsSystem>();
+}
 
 Transform* RaycastHit::transform() const {
     if (rigidbody) return &rigidbody->transform();
@@ -102,12 +101,16 @@ void PhysicsSystem::simulate(float dt) {
 
 void PhysicsSystem::dispatch() {
     Engine* engine = Engine::exists() ? &Engine::get() : nullptr;
-    std::vector<Behaviour*> targets;
+    std::vector<Component*> targets;
     auto call = [&](const char* what, auto&& fn) {
-        for (Behaviour* b : targets) {
-            if (!b->isActiveAndEnabled()) continue;
-            if (engine) engine->guarded(what, [&] { fn(b); });
-            else fn(b);
+        for (Component* c : targets) {
+            // A listener that an earlier callback disabled or destroyed hears nothing more.
+            if (!c->isActiveAndEnabled()) continue;
+            auto* l = dynamic_cast<ContactListener*>(c);
+            if (engine)
+                engine->guarded(what, [&] { fn(l); });
+            else
+                fn(l);
         }
     };
 
@@ -131,16 +134,16 @@ void PhysicsSystem::dispatch() {
                 c.contacts.push_back({p.point, p.normal * flip, p.separation, self, other});
             }
             targets.clear();
-            behavioursOf(self->owner_ ? self->owner_->gameObject() : self->gameObject(), targets);
+            listenersOf(self->owner_ ? self->owner_->gameObject() : self->gameObject(), targets);
             switch (e.phase) {
                 case physics::ContactPhase::Begin:
-                    call("onCollisionEnter", [&](Behaviour* b) { b->onCollisionEnter(c); });
+                    call("onCollisionEnter", [&](ContactListener* l) { l->onCollisionEnter(c); });
                     break;
                 case physics::ContactPhase::Stay:
-                    call("onCollisionStay", [&](Behaviour* b) { b->onCollisionStay(c); });
+                    call("onCollisionStay", [&](ContactListener* l) { l->onCollisionStay(c); });
                     break;
                 case physics::ContactPhase::End:
-                    call("onCollisionExit", [&](Behaviour* b) { b->onCollisionExit(c); });
+                    call("onCollisionExit", [&](ContactListener* l) { l->onCollisionExit(c); });
                     break;
             }
         }
@@ -154,18 +157,18 @@ void PhysicsSystem::dispatch() {
             Collider* self = side == 0 ? ct : co;
             Collider* other = side == 0 ? co : ct;
             targets.clear();
-            behavioursOf(self->gameObject(), targets);
+            listenersOf(self->gameObject(), targets);
             if (self->owner_ && &self->owner_->gameObject() != &self->gameObject())
-                behavioursOf(self->owner_->gameObject(), targets);
+                listenersOf(self->owner_->gameObject(), targets);
             switch (e.phase) {
                 case physics::ContactPhase::Begin:
-                    call("onTriggerEnter", [&](Behaviour* b) { b->onTriggerEnter(*other); });
+                    call("onTriggerEnter", [&](ContactListener* l) { l->onTriggerEnter(*other); });
                     break;
                 case physics::ContactPhase::Stay:
-                    call("onTriggerStay", [&](Behaviour* b) { b->onTriggerStay(*other); });
+                    call("onTriggerStay", [&](ContactListener* l) { l->onTriggerStay(*other); });
                     break;
                 case physics::ContactPhase::End:
-                    call("onTriggerExit", [&](Behaviour* b) { b->onTriggerExit(*other); });
+                    call("onTriggerExit", [&](ContactListener* l) { l->onTriggerExit(*other); });
                     break;
             }
         }

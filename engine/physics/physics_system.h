@@ -67,6 +67,9 @@ private:
     PhysicsSystem* previous_ = nullptr;
 };
 
+struct ModuleConfig;
+std::unique_ptr<EngineSystem> createPhysicsSystem(const ModuleConfig& config);
+
 class Physics {
 public:
     static Vec3 gravity();

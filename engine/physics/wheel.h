@@ -99,7 +99,7 @@ public:
 private:
     friend class World;
     friend class Body;
-    friend struct WheelSolver;
+    friend class WheelSolver;
     Wheel(Body* body, uint32_t id, const Pose& local) : body_(body), id_(id), localPose_(local) {}
 
     Body* body_;

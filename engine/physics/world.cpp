@@ -240,7 +240,7 @@ void World::step(float dt) {
         rb.setLinearVelocity(rb.getLinearVelocity() * (1.f / (1.f + b->drag_ * dt)));
         rb.setAngularVelocity(rb.getAngularVelocity() * (1.f / (1.f + b->angularDrag_ * dt)));
     }
-    WheelSolver::run(*this, dt);
+    impl_->wheelSolver.run(*this, dt);
     for (Body* b : bodyList_)
         if (b->inWorld_) b->syncTriggers();
 

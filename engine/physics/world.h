@@ -196,7 +196,7 @@ private:
     friend class Shape;
     friend class Wheel;
     friend class Joint;
-    friend struct WheelSolver;
+    friend class WheelSolver;
     Body(World& world, uint32_t id, const Pose& pose);
     void markShapesDirty() { shapesDirty_ = true; }
     // Up to date after shape changes (they are otherwise applied at the next step).
@@ -293,7 +293,7 @@ private:
     friend class Shape;
     friend class Body;
     friend class Joint;
-    friend struct WheelSolver;
+    friend class WheelSolver;
     struct Impl;
     void flush();                 // rebuilds bodies whose shapes changed
     void collectEvents();

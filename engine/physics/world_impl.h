@@ -2,6 +2,7 @@
 // The Bullet objects behind a World. Internal to engine/physics.
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/wheel_solver.h"
 #include "engine/physics/world.h"
 
 namespace eng::physics {
@@ -29,6 +30,7 @@ struct World::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    WheelSolver wheelSolver;
 };
 
 // The shape a contact point refers to on one side of a manifold.

@@ -170,27 +170,17 @@ void RenderSystem::render() {
     }
 }
 
-namespace {
-
-const bool registered =
-    (registerModule({"render", 60,
-                     [](const ModuleConfig& config) -> std::unique_ptr<EngineSystem> {
-                         if (!config.contentDir.empty())
-                             RenderAssets::setContentDir(config.contentDir);
-                         if (config.headless)
-                             return std::make_unique<RenderSystem>(
-                                 std::make_unique<NullRenderer>());
-                         // The window (and its current context) is opened before the modules.
-                         std::string error;
-                         auto r = createGlRenderer(&Window::glProcAddress, &error);
-                         if (!r) {
-                             Log::error("render: " + error);
-                             return nullptr;
-                         }
-                         return std::make_unique<RenderSystem>(std::move(r));
-                     }}),
-     true);
-
-}  // namespace
+std::unique_ptr<EngineSystem> createRenderSystem(const ModuleConfig& config) {
+    if (!config.contentDir.empty()) RenderAssets::setContentDir(config.contentDir);
+    if (config.headless) return std::make_unique<RenderSystem>(std::make_unique<NullRenderer>());
+    // The window (and its current context) is opened before the systems.
+    std::string error;
+    auto r = createGlRenderer(&Window::glProcAddress, &error);
+    if (!r) {
+        Log::error("render: " + error);
+        return nullptr;
+    }
+    return std::make_unique<RenderSystem>(std::move(r));
+}
 
 }  // namespace eng

@@ -56,4 +56,8 @@ class RenderSystem : public EngineSystem {
     RenderSystem* previous_ = nullptr;
 };
 
+struct ModuleConfig;
+// A null renderer when headless, else OpenGL on the window's current context.
+std::unique_ptr<EngineSystem> createRenderSystem(const ModuleConfig& config);
+
 }  // namespace eng

@@ -12,6 +12,10 @@
 //   };
 //
 // and once in a .cpp file: TB_REGISTER(Spinner). The name in scene files is the class name.
+// A type in one of the game's libraries is also listed in that library's component_types.cpp:
+// a static library's file that nothing calls is not linked into a program, so its
+// registration would never run. (A type in a program's own file, such as a test's, registers
+// itself when the program starts.)
 #include <memory>
 #include <string>
 #include <type_traits>

@@ -236,12 +236,8 @@ int TweenSystem::killWhere(const std::function<bool(const TweenData&)>& match, b
     return int(hit.size());
 }
 
-namespace {
-const bool registered = (registerModule({"tween", 40,
-                                         [](const ModuleConfig&) -> std::unique_ptr<EngineSystem> {
-                                             return std::make_unique<TweenSystem>();
-                                         }}),
-                         true);
-}  // namespace
+std::unique_ptr<EngineSystem> createTweenSystem(const ModuleConfig&) {
+    return std::make_unique<TweenSystem>();
+}
 
 }  // namespace eng

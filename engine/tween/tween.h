@@ -116,4 +116,7 @@ class TweenSystem final : public EngineSystem {
     TweenSystem* previous_ = nullptr;
 };
 
+struct ModuleConfig;
+std::unique_ptr<EngineSystem> createTweenSystem(const ModuleConfig& config);
+
 }  // namespace eng

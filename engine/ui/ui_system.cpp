@@ -147,16 +147,12 @@ void UISystem::draw(Batch2D& batch) {
     lastDrawn_ = drawn;
 }
 
-namespace {
-const bool registered =
-    (registerModule({"ui", 70,
-                     [](const ModuleConfig& config) -> std::unique_ptr<EngineSystem> {
-                         auto s = std::make_unique<UISystem>();
-                         if (RenderSystem* r = RenderSystem::current()) s->attach(*r);
-                         s->events().setHoverTracking(!config.headless);
-                         return s;
-                     }}),
-     true);
-}  // namespace
+std::unique_ptr<EngineSystem> createUiSystem(const ModuleConfig& config) {
+    auto s = std::make_unique<UISystem>();
+    // Draws over the scene of the render system made before it.
+    if (RenderSystem* r = RenderSystem::current()) s->attach(*r);
+    s->events().setHoverTracking(!config.headless);
+    return s;
+}
 
 }  // namespace eng

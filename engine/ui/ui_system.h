@@ -43,4 +43,7 @@ class UISystem : public EngineSystem {
     UISystem* previous_ = nullptr;
 };
 
+struct ModuleConfig;
+std::unique_ptr<EngineSystem> createUiSystem(const ModuleConfig& config);
+
 }  // namespace eng

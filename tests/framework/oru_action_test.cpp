@@ -72,7 +72,7 @@ TEST_F(OruActions, AnAcceptedContactSetsTheTargetWhateverTheTrigger) {
     eng::Object* bike = eng::Object::find("Bike");
     eng::Object* crate = eng::Object::find("Crate");
     auto enter = [](const std::string& who, eng::Object* other) {
-        eng::Behaviour* b = action(who);
+        eng::ContactListener* b = action(who);
         ASSERT_TRUE(b) << who;
         b->onTriggerEnter(*other->getComponent<eng::Collider>());
     };
@@ -112,7 +112,7 @@ TEST_F(OruActions, ACollisionFiltersOnTheColliderAndTargetsTheBody) {
     c.collider = wheel->getComponent<eng::Collider>();
     c.gameObject = wheel;
     c.transform = &bike->transform();
-    eng::Behaviour* wall = action("Wall");
+    eng::ContactListener* wall = action("Wall");
     wall->onCollisionEnter(c);
     EXPECT_EQ(action("Wall")->Target.get(), bike) << "every accepted contact sets the target";
     EXPECT_TRUE(bike->activeSelf()) << "a begin is not an end";

@@ -1,5 +1,8 @@
 #include "bike_fixture.h"
 
+#include <string_view>
+
+#include "app/game_systems.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -23,7 +26,9 @@ RideWorld::RideWorld() {
     eng::ModuleConfig config;
     config.headless = true;
     config.contentDir = TB_SOURCE_DIR "/content";
-    for (auto& m : eng::registeredModules()) {
+    for (const GameSystem& m : gameSystems()) {
+        // Input and scenes are made here, by their own types.
+        if (std::string_view(m.name) == "input" || std::string_view(m.name) == "scenes") continue;
         auto s = m.create(config);
         if (!s) continue;
         engine_->addSystem(s.get());

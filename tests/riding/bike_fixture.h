@@ -1,5 +1,5 @@
 #pragma once
-// A running engine with every registered module (physics included, headless) and the game's
+// A running engine with every system of the game (physics included, headless) and the game's
 // content folder, into which tests load small scenes written as JSON and step them at the fixed
 // physics step. The bike comes from the real template, so the tests ride what the game rides.
 #include <gtest/gtest.h>

@@ -99,9 +99,7 @@ TEST_F(AudioSourceTest, HeadlessModuleAdvancesPlaybackAndCapturesTheMix) {
     ModuleConfig config;
     config.headless = true;
     config.audioOut = path;
-    std::unique_ptr<EngineSystem> system;
-    for (auto& m : registeredModules())
-        if (m.name == "audio") system = m.create(config);
+    std::unique_ptr<EngineSystem> system = createAudioSystem(config);
     ASSERT_TRUE(system);
     engine_.addSystem(system.get());
     load({{{"name", "A"}, {"components", {{{"type", "AudioSource"}, {"clip", "Beep"}}}}}});
@@ -120,10 +118,7 @@ TEST_F(AudioSourceTest, HeadlessModuleAdvancesPlaybackAndCapturesTheMix) {
     std::filesystem::remove(path);
 
     config.audioOut = "/nonexistent-dir/out.wav";
-    for (auto& m : registeredModules())
-        if (m.name == "audio") {
-            EXPECT_EQ(m.create(config), nullptr) << "bad capture path";
-        }
+    EXPECT_EQ(createAudioSystem(config), nullptr) << "bad capture path";
 }
 
 }  // namespace

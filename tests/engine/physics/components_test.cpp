@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/physics_system.h"
@@ -18,13 +19,14 @@
 #include "engine/physics/wheel.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/physics/world.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/scene_builder.h"
 
 namespace eng {
 namespace {
 
 // Records every contact and trigger callback it receives.
-class Recorder : public Behaviour {
+class Recorder : public Behaviour, public ContactListener {
     TB_COMPONENT(Recorder, Behaviour)
 public:
     struct Call {
@@ -404,7 +406,7 @@ TEST_F(PhysicsScene, CopiesOfATemplateTreeSimulateOnTheirOwn) {
     Object* original = make("Crate", {0, 3, 0});
     original->addComponent<Rigidbody>()->mass(3);
     box(original, {1, 1, 1});
-    Object* copy = Object::instantiate(*original, Vec3{5, 6, 0}, Quat::identity());
+    Object* copy = instantiate(*original, Vec3{5, 6, 0}, Quat::identity());
     frames(1);
     auto* rb = copy->getComponent<Rigidbody>();
     ASSERT_NE(rb, nullptr);

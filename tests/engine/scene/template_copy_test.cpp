@@ -2,6 +2,7 @@
 // the tree redirected to the copies, references outside it kept.
 #include <gtest/gtest.h>
 
+#include "engine/scene/instantiate.h"
 #include "tests/engine/scene/scene_fixture.h"
 
 namespace tbtest {
@@ -105,7 +106,7 @@ TEST_F(TemplateCopy, InstantiateCopiesLiveTreesKeepingOutsideReferences) {
     eng::Object* box = eng::Object::find("Box");
     box->getComponent<Probe>()->items.push_back(eng::Ref<eng::Object>(eng::Object::find("World")));
 
-    eng::Object* copy = eng::Object::instantiate(*box, eng::Vec3{0, 5, 0}, eng::Quat{});
+    eng::Object* copy = eng::instantiate(*box, eng::Vec3{0, 5, 0}, eng::Quat{});
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->name(), "Box(Clone)");
     expectInternal(*copy);
@@ -124,8 +125,8 @@ TEST_F(TemplateCopy, InstantiateCopiesLiveTreesKeepingOutsideReferences) {
 
     // Copies of the template asset, under a parent.
     eng::Object* tmpl = scenes.loadTemplate("things/Crate");
-    eng::Object* a = eng::Object::instantiate(*tmpl, &box->transform());
-    eng::Object* b = eng::Object::instantiate(*tmpl);
+    eng::Object* a = eng::instantiate(*tmpl, &box->transform());
+    eng::Object* b = eng::instantiate(*tmpl);
     expectInternal(*a);
     expectInternal(*b);
     EXPECT_EQ(a->transform().parent(), &box->transform());
@@ -138,7 +139,7 @@ TEST_F(TemplateCopy, ReferencesToBehavioursWithSeveralBasesAreRedirected) {
     auto* d = o->addComponent<Dual>();
     ASSERT_NE(static_cast<void*>(d), static_cast<void*>(static_cast<eng::Component*>(d)));
     d->self.reset(d);
-    eng::Object* copy = eng::Object::instantiate(*o);
+    eng::Object* copy = eng::instantiate(*o);
     Dual* c = copy->getComponent<Dual>();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->self.get(), c);

@@ -6,6 +6,7 @@
 #include "app/headless_runner.h"
 #include "app/script.h"
 #include "app/state_dump.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/scene_builder.h"
 #include "tests/engine/store/temp_dir.h"
 #include "ui_fixture.h"
@@ -99,7 +100,7 @@ TEST_F(UiSceneTest, MenuFromASceneFileWorks) {
         "PLAY");
 
     // Copies carry every field.
-    eng::Object* copy = eng::Object::instantiate(*play, &play->transform().parent()->transform());
+    eng::Object* copy = eng::instantiate(*play, &play->transform().parent()->transform());
     frame();
     EXPECT_TRUE(sameRect(screenRectOf(copy), screenRectOf(play)));
     EXPECT_EQ(copy->getComponent<eng::Button>()->onClick().calls().size(), 2u);
