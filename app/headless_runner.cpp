@@ -9,6 +9,8 @@
 #include "engine/core/object.h"
 #include "engine/input/pointer_handler.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 eng::Object* findControl(const std::string& name) {
     eng::Object* byLabel = nullptr;
@@ -36,15 +38,29 @@ eng::Object* findControl(const std::string& name) {
 }
 
 namespace {
+// While an advert covers the suspended game, a scripted press reaches only what a finger could:
+// the control that takes a pointer at its centre.
+bool coveredWhileSuspended(eng::Object& o) {
+    if (!eng::Engine::get().suspended()) return false;
+    auto* rect = o.getComponent<eng::RectTransform>();
+    eng::UISystem* ui = eng::UISystem::current();
+    if (!rect || !ui) return true;
+    const eng::ScreenRect r = rect->screenRect();
+    return ui->events().handlerAt({r.x + r.width / 2, r.y + r.height / 2}) != &o;
+}
+
 void sendPointer(eng::Object* o, int which) {
     eng::PointerEventData data;
     data.pointerId = -100;  // scripted presses have a pointer of their own
     for (size_t i = 0; i < o->components().size(); ++i) {
         auto* h = dynamic_cast<eng::PointerHandler*>(o->components()[i].get());
         if (!h || !o->components()[i]->isActiveAndEnabled()) continue;
-        if (which == 0) h->onPointerDown(data);
-        else if (which == 1) h->onPointerUp(data);
-        else h->onPointerClick(data);
+        if (which == 0)
+            h->onPointerDown(data);
+        else if (which == 1)
+            h->onPointerUp(data);
+        else
+            h->onPointerClick(data);
     }
 }
 }  // namespace
@@ -58,15 +74,33 @@ void HeadlessRunner::deliver(const ScriptEvent& e) {
     ie.position = e.position;
     ie.acceleration = e.acceleration;
     switch (e.kind) {
-        case K::KeyDown: ie.kind = IK::KeyDown; break;
-        case K::KeyUp: ie.kind = IK::KeyUp; break;
-        case K::PointerDown: ie.kind = IK::PointerDown; break;
-        case K::PointerMove: ie.kind = IK::PointerMove; break;
-        case K::PointerUp: ie.kind = IK::PointerUp; break;
-        case K::TouchDown: ie.kind = IK::TouchDown; break;
-        case K::TouchMove: ie.kind = IK::TouchMove; break;
-        case K::TouchUp: ie.kind = IK::TouchUp; break;
-        case K::Accel: ie.kind = IK::Accel; break;
+        case K::KeyDown:
+            ie.kind = IK::KeyDown;
+            break;
+        case K::KeyUp:
+            ie.kind = IK::KeyUp;
+            break;
+        case K::PointerDown:
+            ie.kind = IK::PointerDown;
+            break;
+        case K::PointerMove:
+            ie.kind = IK::PointerMove;
+            break;
+        case K::PointerUp:
+            ie.kind = IK::PointerUp;
+            break;
+        case K::TouchDown:
+            ie.kind = IK::TouchDown;
+            break;
+        case K::TouchMove:
+            ie.kind = IK::TouchMove;
+            break;
+        case K::TouchUp:
+            ie.kind = IK::TouchUp;
+            break;
+        case K::Accel:
+            ie.kind = IK::Accel;
+            break;
         case K::Press:
         case K::Hold:
         case K::Release: {
@@ -77,7 +111,13 @@ void HeadlessRunner::deliver(const ScriptEvent& e) {
             ie.action = [name, kind, line] {
                 eng::Object* o = findControl(name);
                 if (!o) {
-                    eng::Log::warning("Script line " + std::to_string(line) + ": no active control named '" + name + "'");
+                    eng::Log::warning("Script line " + std::to_string(line) +
+                                      ": no active control named '" + name + "'");
+                    return;
+                }
+                if (coveredWhileSuspended(*o)) {
+                    eng::Log::warning("Script line " + std::to_string(line) + ": '" + name +
+                                      "' is covered while the game is suspended; not pressed");
                     return;
                 }
                 if (kind == K::Press || kind == K::Hold) sendPointer(o, 0);
@@ -130,8 +170,10 @@ int runHeadless(const Options& options) {
     }
     HeadlessRunner runner(rt);
     runner.setScript(std::move(events));
-    long frames = options.frames ? *options.frames
-                                 : long(std::llround((options.seconds ? *options.seconds : 10.0) * options.fps));
+    long frames =
+        options.frames
+            ? *options.frames
+            : long(std::llround((options.seconds ? *options.seconds : 10.0) * options.fps));
     // A scene refused in the middle of the run is an authoring fault like a bad start scene: the
     // run stops there, the dump shows the state it stopped in, and the exit status says so.
     auto& scenes = rt.scenes();

@@ -5,7 +5,8 @@
 // One frame: first-frame starts; the physics steps the elapsed game time calls for (each: every
 // live behaviour's fixedUpdate, then the systems' simulation step with its contact and trigger
 // callbacks); input is read; due delayed calls, updates, routines, lateUpdates; drawing; then
-// deferred destruction and, last, a pending scene switch.
+// deferred destruction and, last, a pending scene switch. A suspended frame (setSuspended)
+// reads input, draws and destroys, and calls no behaviour.
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,20 +22,20 @@ class Object;
 
 // A subsystem driven by the frame loop (physics, input, drawing, audio, scene loading).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void simulate(float dt) {}  // after the behaviours' fixedUpdate of a step
     virtual void readInput() {}
     virtual void render() {}
-    virtual void endFrame() {}          // after deferred destruction
+    virtual void endFrame() {}  // after deferred destruction
     virtual void objectDestroyed(Object&) {}
 };
 
 struct TimeState {
-    double time = 0;                 // scaled game time
+    double time = 0;  // scaled game time
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
-    double levelLoadTime = 0;        // game time at the last scene load
+    double levelLoadTime = 0;  // game time at the last scene load
     double fixedTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
@@ -47,7 +48,7 @@ struct TimeState {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -89,6 +90,15 @@ public:
     void destroyAll();
     void markLevelLoaded() { time_.levelLoadTime = time_.time; }
 
+    // A suspended game, as a phone suspends an app whose screen something else covers (a
+    // full-screen advert): game time stands still, no physics step runs and no behaviour is
+    // called (starts, updates, delayed calls, routines); input is still read, the systems still
+    // draw, destruction and scene switches still happen, and unscaled and real time go on. A
+    // change takes effect at the next frame, so the frame that asked for it runs to its end;
+    // suspended() is the state of the frame being run.
+    void setSuspended(bool on) { suspendRequested_ = on; }
+    bool suspended() const { return suspended_; }
+
     // Delayed calls and routines (used through Behaviour).
     void schedule(Behaviour& target, std::string_view op, float delay, float rate);
     void cancel(const Behaviour& target, std::string_view op);
@@ -108,7 +118,7 @@ public:
     template <class F>
     void guarded(const char* what, F&& f);
 
-private:
+  private:
     struct Scheduled;
     struct RunningRoutine;
     void runStarts();
@@ -127,9 +137,9 @@ private:
     TimeState time_;
     Random random_;
     std::vector<EngineSystem*> systems_;
-    std::vector<std::unique_ptr<Object>> owned_;   // every object, templates included
+    std::vector<std::unique_ptr<Object>> owned_;  // every object, templates included
     std::vector<Object*> sceneObjects_;
-    std::vector<Behaviour*> live_;                 // live behaviours (nullptr = removed slot)
+    std::vector<Behaviour*> live_;  // live behaviours (nullptr = removed slot)
     bool liveDirty_ = false;
     std::vector<Behaviour*> pendingStart_;
     struct DelayedDestroy {
@@ -146,6 +156,8 @@ private:
     RoutineId nextRoutineId_ = 1;
     unsigned long long nextObjectId_ = 1;
     Engine* previous_ = nullptr;
+    bool suspendRequested_ = false;
+    bool suspended_ = false;
 };
 
 template <class F>

@@ -5,6 +5,11 @@
 //
 // Key names: "A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape", "Return".
 // Pointer positions are screen pixels with the origin at the lower left.
+//
+// While the engine is suspended (an advert covers the game) keys and the mouse button go down
+// and up for nobody: their edges are dropped. The pointers still move and press, for whatever
+// covers the game. At the first frame after, what changed meanwhile reaches the game as edges
+// of that frame: a key let go under the advert comes up, one pressed and still held goes down.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,15 +37,26 @@ struct PointerState {
     int id = -1;
     Vec2 position;
     Vec2 pressPosition;
-    bool pressed = false;      // held now
-    bool wentDown = false;     // this frame
-    bool cameUp = false;       // this frame
-    bool moved = false;        // this frame
+    bool pressed = false;   // held now
+    bool wentDown = false;  // this frame
+    bool cameUp = false;    // this frame
+    bool moved = false;     // this frame
     int tapCount = 1;
 };
 
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, Accel, Action };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Accel,
+        Action
+    };
     Kind kind = Kind::KeyDown;
     std::string key;
     int id = 0;
@@ -50,7 +66,7 @@ struct InputEvent {
 };
 
 class Input {
-public:
+  public:
     static bool getKey(std::string_view name);
     static bool getKeyDown(std::string_view name);
     static bool getKeyUp(std::string_view name);
@@ -81,7 +97,7 @@ public:
 
 // Applies queued events once per frame; the engine calls it at the input step.
 class InputSystem : public EngineSystem {
-public:
+  public:
     InputSystem();
     ~InputSystem() override;
     static InputSystem* current();
@@ -102,9 +118,14 @@ public:
     std::unordered_map<std::string, Axis> axes;
     std::unordered_map<std::string, float> virtualAxes;
 
-private:
+  private:
     void apply(InputEvent& e);
     void updateAxes(float dt);
+    // Edges while suspended, and the catch-up edges of the first frame after.
+    void followSuspension(bool suspended);
+    bool wasSuspended_ = false;
+    std::unordered_set<std::string> heldBeforeSuspension_;
+    bool mouseHeldBeforeSuspension_ = false;
     std::vector<InputEvent> queue_;
     struct Tap {
         Vec2 position;

@@ -9,11 +9,13 @@
 namespace eng {
 namespace {
 
-// A mixer without ramps or release fades, so outputs equal the arithmetic of the samples.
+// A mixer without ramps, release fades or the limiter, so outputs equal the arithmetic of the
+// samples.
 MixerSettings exact() {
     MixerSettings s;
     s.rampFrames = 0;
     s.releaseFrames = 0;
+    s.limit = false;
     return s;
 }
 
@@ -178,6 +180,7 @@ TEST(Mixer, ChangesWhileSoundingGlideAndStopsFadeOut) {
     MixerSettings settings;
     settings.rampFrames = 100;
     settings.releaseFrames = 50;
+    settings.limit = false;
     Mixer m(settings);
     MixerSource* s = m.createSource();
     s->clip(monoClip(std::vector<float>(1000, 1.0f)));
