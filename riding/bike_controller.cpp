@@ -427,8 +427,13 @@ bool bikeController::BackToCheckPoint() {
             body->velocity(Vec3::zero());
             body->angularVelocity(Vec3::zero());
         }
+        // Braked as a respawned bike is.
+        const float mass = bikeRigidBody ? bikeRigidBody->mass() : 0.f;
         for (int i = 0; i < 2; ++i)
-            if (auto* w = wheel(i)) w->motorTorque(0);
+            if (auto* w = wheel(i)) {
+                w->motorTorque(0);
+                w->brakeTorque(mass * 2200);
+            }
     }
     cancelInvoke("MakeGameOver");
     MakeGameOver();
