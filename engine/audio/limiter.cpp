@@ -12,12 +12,12 @@ float shaped(float peak) {
     constexpr float span = Limiter::kCeiling - Limiter::kThreshold;
     return Limiter::kThreshold + span * std::tanh((peak - Limiter::kThreshold) / span);
 }
-// Closer to full gain than this is full gain: a quiet signal after a loud one comes back exact.
-constexpr float kFullGain = 0.99999f;
+// A reduction below this is none: a quiet signal after a loud one comes back exact.
+constexpr float kNoReduction = 1e-5f;
 }  // namespace
 
 Limiter::Limiter(int sampleRate)
-    : releaseStep_(1.0f - std::exp(-1.0f / (kReleaseSeconds * float(std::max(1, sampleRate))))) {}
+    : releaseKeep_(std::exp(-1.0f / (kReleaseSeconds * float(std::max(1, sampleRate))))) {}
 
 void Limiter::process(float* stereo, int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -28,14 +28,17 @@ void Limiter::process(float* stereo, int frames) {
         if (!(r == r)) r = 0.0f;
         const float peak = std::max(std::fabs(l), std::fabs(r));
         const float wanted = peak > kThreshold ? shaped(peak) / peak : 1.0f;
-        if (gain_ < 1.0f) {
-            gain_ += (1.0f - gain_) * releaseStep_;
-            if (gain_ > kFullGain) gain_ = 1.0f;
+        // The release works on the reduction (1 - gain), which keeps its precision as it nears
+        // 0 where the gain itself would stall a little below 1.
+        if (reduction_ > 0.0f) {
+            reduction_ *= releaseKeep_;
+            if (reduction_ < kNoReduction) reduction_ = 0.0f;
         }
-        gain_ = std::min(gain_, wanted);
-        if (gain_ == 1.0f) continue;
-        l *= gain_;
-        r *= gain_;
+        reduction_ = std::max(reduction_, 1.0f - wanted);
+        if (reduction_ == 0.0f) continue;
+        const float gain = 1.0f - reduction_;
+        l *= gain;
+        r *= gain;
     }
 }
 

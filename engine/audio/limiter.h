@@ -18,12 +18,12 @@ class Limiter {
     // Limits interleaved stereo frames in place.
     void process(float* stereo, int frames);
     // The gain applied to the last frame (1 when not limiting).
-    float gain() const { return gain_; }
-    void reset() { gain_ = 1.0f; }
+    float gain() const { return 1.0f - reduction_; }
+    void reset() { reduction_ = 0.0f; }
 
   private:
-    float releaseStep_;  // share of the way back to full gain per frame
-    float gain_ = 1.0f;
+    float releaseKeep_;  // share of the gain reduction left after a frame
+    float reduction_ = 0.0f;
 };
 
 }  // namespace eng

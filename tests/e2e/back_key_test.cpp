@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads/ads.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/screen.h"
 #include "session_fixture.h"
@@ -77,6 +78,9 @@ TEST(BackKey, WhileRidingItPausesOnThePausePanelItResumesUnderAnAdvertNothing) {
     for (const char* key : {"Escape", "P"}) p.tap(key);
     EXPECT_TRUE(eng::Ads::isShowing()) << "the back key does not reach the game under an advert";
     EXPECT_TRUE(p.active(gp::kPause));
+    p.press("btnResume");  // nor does a scripted press of what the advert covers
+    EXPECT_TRUE(p.active(gp::kPause));
+    EXPECT_TRUE(eng::Log::contains("'btnResume' is covered while the game is suspended"));
     p.press("Close");
     p.tap("Escape");
     EXPECT_FALSE(p.active(gp::kPause));
