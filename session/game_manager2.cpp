@@ -392,18 +392,15 @@ void GameManager2::update() {
         btn_resume();
         return;
     }
-    if (back) {
-        if (shown(pnGameOver) || shown(pnLevelComplete)) {
-            btn_MainMenu();
-            return;
-        }
-        // The offer itself, not its slide out after a revive.
-        if (isOver && shown(pnRevive)) {
-            CancelRevive();
-            return;
-        }
+    const bool ended = shown(pnGameOver) || shown(pnLevelComplete);
+    const bool offer = isOver && shown(pnRevive);  // not its slide out after a revive
+    if (ended) {
+        if (back) btn_MainMenu();
+    } else if (offer) {
+        if (back) CancelRevive();
+    } else if (shown(pnGamePlay)) {
+        btn_pause();
     }
-    if (shown(pnGamePlay)) btn_pause();
 }
 
 void GameManager2::Btn_skip() {

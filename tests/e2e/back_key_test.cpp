@@ -96,5 +96,31 @@ TEST(BackKey, WhileRidingItPausesOnThePausePanelItResumesUnderAnAdvertNothing) {
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
+// After a crash with no lives left: the back key declines the revive offer, then leaves the
+// game-over panel for the main menu; P does nothing on either.
+TEST(BackKey, OnTheReviveOfferAndTheGameOverPanelItTakesTheWayOut) {
+    ContentCopy c;
+    c.writeLevel("Gen01", flatLevel("Gen01", {.lives = 0, .fallAt = 6}));
+    c.useLevels({"Gen01"});
+    c.standIn("MainMenu");
+    c.preset("coins", 1000);
+    c.writePresets();
+    Play p(c.content(), c.data(), "GamePlay", "never");
+    ASSERT_TRUE(p.ok());
+    p.seconds(1.1);
+    p.key("Up", true);
+    ASSERT_TRUE(p.until([&] { return p.active(gp::kRevive); }, 8));
+    p.key("Up", false);
+    p.seconds(0.6);
+    p.tap("P");
+    EXPECT_FALSE(p.active(gp::kPause));
+    p.tap("Escape");  // as NO THANKS
+    EXPECT_TRUE(p.active(gp::kGameOver));
+    p.tap("P");
+    EXPECT_FALSE(p.active(gp::kPause));
+    p.tap("Escape");  // as MENU
+    EXPECT_TRUE(p.until([&] { return p.scene() == "MainMenu"; }, 1));
+}
+
 }  // namespace
 }  // namespace game::e2e
