@@ -12,9 +12,7 @@
 
 GameRuntime::GameRuntime() = default;
 
-GameRuntime::~GameRuntime() {
-    shutdown();
-}
+GameRuntime::~GameRuntime() { shutdown(); }
 
 eng::EngineSystem* GameRuntime::system(const std::string& name) const {
     for (auto& [n, s] : systems_)
@@ -64,13 +62,9 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     bool headless = options.mode != Options::Mode::Play;
     int w = options.screenW, h = options.screenH;
     eng::Screen::setSize(w, h);
-    if (options.orientation == "portrait")
-        eng::Screen::setOrientation(eng::ScreenOrientation::Portrait);
-    else if (options.orientation == "landscape")
-        eng::Screen::setOrientation(eng::ScreenOrientation::LandscapeLeft);
-    else
-        eng::Screen::setOrientation(h > w ? eng::ScreenOrientation::Portrait
-                                          : eng::ScreenOrientation::LandscapeLeft);
+    if (options.orientation == "portrait") eng::Screen::setOrientation(eng::ScreenOrientation::Portrait);
+    else if (options.orientation == "landscape") eng::Screen::setOrientation(eng::ScreenOrientation::LandscapeLeft);
+    else eng::Screen::setOrientation(h > w ? eng::ScreenOrientation::Portrait : eng::ScreenOrientation::LandscapeLeft);
     if (options.memoryMb > 0) eng::SystemInfo::setSystemMemorySize(options.memoryMb);
     eng::Application::setOpenURLEnabled(!headless);
 
@@ -121,8 +115,7 @@ void GameRuntime::shutdown() {
     engine_->destroyAll();
     if (scenes_) engine_->removeSystem(scenes_.get());
     scenes_.reset();
-    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it)
-        engine_->removeSystem(it->second.get());
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) engine_->removeSystem(it->second.get());
     systems_.clear();
     input_.reset();
     eng::PlayerPrefs::setStore(nullptr);

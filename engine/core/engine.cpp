@@ -17,7 +17,7 @@ Engine* gCurrent = nullptr;
 // miss the frame that reaches 0.5 s by a rounding error and run one frame late. Anything due
 // within this margin of the current time is due now.
 constexpr double kDueMargin = 1e-5;
-}  // namespace
+}
 
 struct Engine::Scheduled {
     Ref<Behaviour> target;
@@ -46,9 +46,7 @@ struct Engine::RunningRoutine {
     }
 };
 
-Engine::Engine() : previous_(gCurrent) {
-    gCurrent = this;
-}
+Engine::Engine() : previous_(gCurrent) { gCurrent = this; }
 
 Engine::~Engine() {
     destroyAll();
@@ -63,9 +61,7 @@ Engine& Engine::get() {
     return *gCurrent;
 }
 
-bool Engine::exists() {
-    return gCurrent != nullptr;
-}
+bool Engine::exists() { return gCurrent != nullptr; }
 
 void Engine::reportError(const char* what, const char* message) {
     std::string text = "Exception in ";
@@ -76,8 +72,7 @@ void Engine::reportError(const char* what, const char* message) {
 }
 
 void Engine::addSystem(EngineSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
-        systems_.push_back(system);
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
 
 void Engine::removeSystem(EngineSystem* system) {
@@ -121,8 +116,7 @@ void Engine::tick(double realDelta) {
     compactLive();
     for (auto* s : std::vector<EngineSystem*>(systems_)) guarded("drawing", [&] { s->render(); });
     runDestruction();
-    for (auto* s : std::vector<EngineSystem*>(systems_))
-        guarded("end of frame", [&] { s->endFrame(); });
+    for (auto* s : std::vector<EngineSystem*>(systems_)) guarded("end of frame", [&] { s->endFrame(); });
 }
 
 void Engine::runStarts() {
@@ -150,8 +144,7 @@ void Engine::runFixedStep() {
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& r = *routines_[i];
-        if (!r.finished && r.handle && r.handle.promise().wait.kind == WaitKind::FixedStep)
-            resumeRoutine(r);
+        if (!r.finished && r.handle && r.handle.promise().wait.kind == WaitKind::FixedStep) resumeRoutine(r);
     }
     time_.inFixedStep = false;
 }
@@ -261,17 +254,14 @@ void Engine::adopt(Object* root) {
     refreshActivation(*root);
 }
 
-void Engine::discard(Object* root) {
-    freeTree(root, false);
-}
+void Engine::discard(Object* root) { freeTree(root, false); }
 
 void Engine::destroy(Object* object, float delay) {
     if (!object || object->destroyPending_) return;
     if (object->template_) {
         // Templates are assets that copies are taken from (and the scene manager caches);
         // freeing one would leave every later copy to read freed memory.
-        Log::error("Destroying template " + object->name() +
-                   " is not allowed; destroy its copies.");
+        Log::error("Destroying template " + object->name() + " is not allowed; destroy its copies.");
         return;
     }
     if (delay > 0) {
@@ -302,8 +292,7 @@ void Engine::runDestruction() {
     delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
                                          [](const DelayedDestroy& d) { return d.due < 0; }),
                           delayedDestroy_.end());
-    for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty());
-         ++round) {
+    for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
         for (Component* c : comps) {
@@ -319,14 +308,11 @@ void Engine::runDestruction() {
             }
             if (c->awoken_) guarded("onDestroy", [&] { c->onDestroy(); });
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                std::replace(pendingStart_.begin(), pendingStart_.end(), b,
-                             static_cast<Behaviour*>(nullptr));
+                std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
                 stopAllRoutines(*b);
             }
             auto& list = o.components_;
-            list.erase(
-                std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
-                list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -334,9 +320,7 @@ void Engine::runDestruction() {
     }
 }
 
-void Engine::freeTree(Object* root, bool callbacks) {
-    freeTrees({root}, callbacks);
-}
+void Engine::freeTree(Object* root, bool callbacks) { freeTrees({root}, callbacks); }
 
 // Frees whole trees in one pass over the engine's lists, so that unloading a scene of many
 // roots costs time in proportion to its size. Roots listed twice, or inside another listed
@@ -403,9 +387,8 @@ void Engine::freeTrees(const std::vector<Object*>& roots, bool callbacks) {
                 }
             }
     auto inBatch = [](const Component* c) { return c && c->object_->freeing_; };
-    std::replace_if(
-        pendingStart_.begin(), pendingStart_.end(), [&](Behaviour* b) { return inBatch(b); },
-        static_cast<Behaviour*>(nullptr));
+    std::replace_if(pendingStart_.begin(), pendingStart_.end(), [&](Behaviour* b) { return inBatch(b); },
+                    static_cast<Behaviour*>(nullptr));
     for (auto& r : routines_)
         if (!r->finished && inBatch(r->owner.get())) r->stop();
     for (Object* root : tops) {
@@ -417,25 +400,20 @@ void Engine::freeTrees(const std::vector<Object*>& roots, bool callbacks) {
         }
     }
     auto freeing = [](const Object* o) { return o->freeing_; };
-    sceneObjects_.erase(std::remove_if(sceneObjects_.begin(), sceneObjects_.end(), freeing),
-                        sceneObjects_.end());
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), freeing),
-                        destroyQueue_.end());
-    componentDestroyQueue_.erase(
-        std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
-                       [&](Component* c) { return inBatch(c); }),
-        componentDestroyQueue_.end());
+    sceneObjects_.erase(std::remove_if(sceneObjects_.begin(), sceneObjects_.end(), freeing), sceneObjects_.end());
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), freeing), destroyQueue_.end());
+    componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
+                                                [&](Component* c) { return inBatch(c); }),
+                                 componentDestroyQueue_.end());
     // Free children before parents so no destructor sees a freed parent: in reverse of the
     // depth-first order.
     for (size_t i = 0; i < tree.size(); ++i) tree[i]->freeOrder_ = i;
     std::vector<std::unique_ptr<Object>> freed;
     freed.reserve(tree.size());
-    auto it =
-        std::stable_partition(owned_.begin(), owned_.end(), [](auto& p) { return !p->freeing_; });
+    auto it = std::stable_partition(owned_.begin(), owned_.end(), [](auto& p) { return !p->freeing_; });
     for (auto j = it; j != owned_.end(); ++j) freed.push_back(std::move(*j));
     owned_.erase(it, owned_.end());
-    std::sort(freed.begin(), freed.end(),
-              [](auto& a, auto& b) { return a->freeOrder_ > b->freeOrder_; });
+    std::sort(freed.begin(), freed.end(), [](auto& a, auto& b) { return a->freeOrder_ > b->freeOrder_; });
     for (auto& o : freed) o.reset();
 }
 
@@ -482,10 +460,9 @@ void Engine::schedule(Behaviour& target, std::string_view op, float delay, float
         return;
     }
     if (info->arg != ArgType::None) {
-        Log::error("Trying to call " + std::string(op) + " on " + target.type().name +
-                   " of object " + target.name() +
-                   " later: delayed calls pass no argument, and it takes " + toString(info->arg) +
-                   ".");
+        Log::error("Trying to call " + std::string(op) + " on " + target.type().name + " of object " +
+                   target.name() + " later: delayed calls pass no argument, and it takes " +
+                   toString(info->arg) + ".");
         return;
     }
     auto s = std::make_unique<Scheduled>();
@@ -518,22 +495,14 @@ void Engine::runScheduled() {
     std::vector<Scheduled*> due;
     for (auto& s : scheduled_)
         if (!s->cancelled && s->due <= time_.time + kDueMargin) due.push_back(s.get());
-    std::sort(due.begin(), due.end(), [](auto* a, auto* b) {
-        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-    });
+    std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
     for (Scheduled* s : due) {
         if (s->cancelled) continue;  // cancelled by an earlier call of this pass
         Behaviour* b = s->target.get();
-        if (!b) {
-            s->cancelled = true;
-            continue;
-        }
-        if (s->rate > 0)
-            s->due += s->rate;
-        else
-            s->cancelled = true;
-        if (const OpInfo* op = b->type().findOp(s->op))
-            guarded(s->op.c_str(), [&] { op->call(*b, Value{}); });
+        if (!b) { s->cancelled = true; continue; }
+        if (s->rate > 0) s->due += s->rate;
+        else s->cancelled = true;
+        if (const OpInfo* op = b->type().findOp(s->op)) guarded(s->op.c_str(), [&] { op->call(*b, Value{}); });
     }
     scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
                                     [](auto& s) { return s->cancelled || !s->target; }),
@@ -542,17 +511,14 @@ void Engine::runScheduled() {
 
 // ---- routines ------------------------------------------------------------------------------
 
-void beginWait(Routine::promise_type& p, WaitState state) {
-    Engine::get().noteWait(p, std::move(state));
-}
+void beginWait(Routine::promise_type& p, WaitState state) { Engine::get().noteWait(p, std::move(state)); }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) {
     beginWait(h.promise(), {WaitKind::GameSeconds, Engine::get().time().time + seconds, 0, {}});
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) {
-    beginWait(h.promise(),
-              {WaitKind::RealSeconds, Engine::get().time().realtimeSinceStartup + seconds, 0, {}});
+    beginWait(h.promise(), {WaitKind::RealSeconds, Engine::get().time().realtimeSinceStartup + seconds, 0, {}});
 }
 
 void Engine::noteWait(Routine::promise_type& p, WaitState state) {
@@ -622,12 +588,8 @@ void Engine::runRoutines() {
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None:
-            case WaitKind::NextFrame:
-                ready = time_.frameCount > w.frame;
-                break;
-            case WaitKind::GameSeconds:
-                ready = time_.time + kDueMargin >= w.until;
-                break;
+            case WaitKind::NextFrame: ready = time_.frameCount > w.frame; break;
+            case WaitKind::GameSeconds: ready = time_.time + kDueMargin >= w.until; break;
             case WaitKind::RealSeconds:
                 ready = time_.realtimeSinceStartup + kDueMargin >= w.until;
                 break;
@@ -637,15 +599,12 @@ void Engine::runRoutines() {
                 ready = ok;
                 break;
             }
-            case WaitKind::FixedStep:
-                ready = false;
-                break;
+            case WaitKind::FixedStep: ready = false; break;
         }
         if (ready) resumeRoutine(r);
     }
-    routines_.erase(
-        std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->finished; }),
-        routines_.end());
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->finished; }),
+                    routines_.end());
 }
 
 void Engine::stopRoutine(const Behaviour& owner, RoutineId id) {
