@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/game_systems.h"
+#include "engine/ads/ads.h"
 #include "engine/core/log.h"
 #include "engine/platform/app_links.h"
 #include "engine/platform/screen.h"
@@ -21,8 +22,8 @@ eng::EngineSystem* GameRuntime::system(const std::string& name) const {
 }
 
 namespace {
-// Product name, identifier, version, starting quality and web addresses from content/app.json,
-// when the content has one.
+// Product name, identifier, version, starting quality, the interstitial cap and web addresses
+// from content/app.json, when the content has one.
 void readAppInfo(const std::string& contentDir) {
     eng::AppLinks::clear();
     std::ifstream in(contentDir + "/app.json");
@@ -34,6 +35,8 @@ void readAppInfo(const std::string& contentDir) {
                                   j.value("version", std::string("0.1.0")));
         // The quality drawn until the game applies the player's own (the splash screen).
         eng::QualitySettings::setQualityLevel(j.value("qualityLevel", 1));
+        // The interstitial cap holds in every advert mode; 0 switches it off.
+        eng::Ads::setInterstitialInterval(j.value("interstitialIntervalSeconds", 0.f));
         // The web addresses the buttons open.
         if (auto it = j.find("links"); it != j.end() && it->is_object())
             for (auto l = it->begin(); l != it->end(); ++l)

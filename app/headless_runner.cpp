@@ -9,6 +9,8 @@
 #include "engine/core/object.h"
 #include "engine/input/pointer_handler.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 eng::Object* findControl(const std::string& name) {
     eng::Object* byLabel = nullptr;
@@ -36,6 +38,17 @@ eng::Object* findControl(const std::string& name) {
 }
 
 namespace {
+// While an advert covers the suspended game, a scripted press reaches only what a finger could:
+// the control that takes a pointer at its centre.
+bool coveredWhileSuspended(eng::Object& o) {
+    if (!eng::Engine::get().suspended()) return false;
+    auto* rect = o.getComponent<eng::RectTransform>();
+    eng::UISystem* ui = eng::UISystem::current();
+    if (!rect || !ui) return true;
+    const eng::ScreenRect r = rect->screenRect();
+    return ui->events().handlerAt({r.x + r.width / 2, r.y + r.height / 2}) != &o;
+}
+
 void sendPointer(eng::Object* o, int which) {
     eng::PointerEventData data;
     data.pointerId = -100;  // scripted presses have a pointer of their own
@@ -78,6 +91,11 @@ void HeadlessRunner::deliver(const ScriptEvent& e) {
                 eng::Object* o = findControl(name);
                 if (!o) {
                     eng::Log::warning("Script line " + std::to_string(line) + ": no active control named '" + name + "'");
+                    return;
+                }
+                if (coveredWhileSuspended(*o)) {
+                    eng::Log::warning("Script line " + std::to_string(line) + ": '" + name +
+                                      "' is covered while the game is suspended; not pressed");
                     return;
                 }
                 if (kind == K::Press || kind == K::Hold) sendPointer(o, 0);

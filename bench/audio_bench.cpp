@@ -55,11 +55,15 @@ void BM_SumTenVoicesOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_SumTenVoicesOneSecond)->Unit(benchmark::kMicrosecond);
 
-// The mixer: ten looping voices, one second rendered in frame-sized pieces. Argument 0 plays
-// every voice at pitch 1; 1 gives each voice its own pitch (interpolated resampling).
+// The mixer: ten looping voices, one second rendered in frame-sized pieces. The first argument
+// 0 plays every voice at pitch 1; 1 gives each voice its own pitch (interpolated resampling).
+// The second is the master bus's limiter, on (1, as the game runs) or off (0); the ten voices
+// add up far beyond full scale, so it works on every frame.
 void BM_MixerTenVoicesOneSecond(benchmark::State& state) {
     const bool pitched = state.range(0) != 0;
-    eng::Mixer mixer;
+    eng::MixerSettings settings;
+    settings.limit = state.range(1) != 0;
+    eng::Mixer mixer(settings);
     for (int v = 0; v < kVoices; ++v) {
         eng::MixerSource* s = mixer.createSource();
         s->clip(eng::AudioClip::fromSamples("n", 1, noise(kSecond, uint32_t(v + 1))));
@@ -76,7 +80,11 @@ void BM_MixerTenVoicesOneSecond(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_MixerTenVoicesOneSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerTenVoicesOneSecond)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // The synthesised music: one second of each track, rendered as the mixer pulls it.
 void BM_MusicOneSecond(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
 #include "engine/tween/tween.h"
+#include "framework/back_key.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 #include "persistence/store_keys.h"
@@ -168,6 +169,10 @@ void BikeSelection::Next() {
     Preferences::Instance().BikeId(bikeId);
     eng::SceneManager::LoadScene("LoadingScene");
     if (eng::Ads::isInterstitialAvailable()) eng::Ads::showInterstitial();
+}
+
+void BikeSelection::update() {
+    if (BackKeyDown()) Back();
 }
 
 void BikeSelection::Back() {

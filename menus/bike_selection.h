@@ -63,6 +63,8 @@ class BikeSelection : public eng::Behaviour {
 
   protected:
     void start() override;
+    // The back key goes back as the back button does.
+    void update() override;
 
   private:
     void ShowHeli();

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
+#include "framework/back_key.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 
@@ -73,6 +74,14 @@ const std::string& LevelSelection::lockPictureOf(size_t i) const {
     return lockSprite.name;
 }
 
+void LevelSelection::update() {
+    if (!BackKeyDown() || leaving) return;
+    if (eng::Object* panel = LevelsPanel.get(); panel && panel->activeSelf())
+        btn_backLevels();
+    else
+        btn_back();
+}
+
 void LevelSelection::OpenMode(int id) {
     setActive(ModePanel, false);
     setActive(LevelsPanel, true);
@@ -89,6 +98,7 @@ void LevelSelection::btn_backLevels() {
 }
 
 void LevelSelection::btnSelectLevel(int levelNum) {
+    leaving = true;
     Preferences::Instance().Level(levelNum);
     startRoutine(openStoreNextFrame());
     PlaySound();

@@ -49,12 +49,16 @@ class LevelSelection : public eng::Behaviour {
 
   protected:
     void start() override;
+    // The back key: from a level panel back to the areas, from the areas to the main menu.
+    void update() override;
 
   private:
     eng::Routine openStoreNextFrame();
     const std::string& lockPictureOf(size_t i) const;
 
     eng::Ref<eng::AudioSource> srcBtnClick;
+    // A level was chosen: the store follows at the next frame.
+    bool leaving = false;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/render/quality.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
+#include "framework/back_key.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 
@@ -65,6 +66,21 @@ void MainMenuUI::start() {
     eng::Ads::showBanner(eng::BannerPosition::Top, eng::BannerSize::Adaptive);
 }
 
+void MainMenuUI::update() {
+    if (!BackKeyDown()) return;
+    auto shown = [](const eng::Ref<eng::Object>& o) { return o && o->activeSelf(); };
+    if (shown(TemporaryLoading)) return;  // on the way out
+    // The uppermost panel first, as its own close control would.
+    if (shown(congratsPanel))
+        setActive(congratsPanel, false);
+    else if (exitOpen)
+        btn_RejectExit();
+    else if (settingsOpen)
+        btn_SettingsClose();
+    else
+        btn_Exit();
+}
+
 void MainMenuUI::btn_Play() {
     PlaySound();
     setActive(TemporaryLoading, true);
@@ -88,21 +104,25 @@ void MainMenuUI::btn_PrivacyPolicy() {
 
 void MainMenuUI::btn_SettingsOpen() {
     PlaySound();
+    settingsOpen = SettingsPanel.get() != nullptr;
     openPanel(SettingsPanel.get());
 }
 
 void MainMenuUI::btn_SettingsClose() {
     PlaySound();
+    settingsOpen = false;
     closePanel(SettingsPanel.get());
 }
 
 void MainMenuUI::btn_Exit() {
     PlaySound();
+    exitOpen = ExitPanel.get() != nullptr;
     openPanel(ExitPanel.get());
 }
 
 void MainMenuUI::btn_RejectExit() {
     PlaySound();
+    exitOpen = false;
     closePanel(ExitPanel.get());
 }
 

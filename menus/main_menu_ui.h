@@ -53,6 +53,8 @@ class MainMenuUI : public eng::Behaviour {
 
   protected:
     void start() override;
+    // The back key: closes the uppermost open panel, else asks the exit question.
+    void update() override;
 
   private:
     void Set_initial_Sound();
@@ -65,6 +67,9 @@ class MainMenuUI : public eng::Behaviour {
     void OnExitClosed();
 
     eng::Ref<eng::AudioSource> srcBtnClick;
+    // Opened and not yet asked to close (a closing panel stays up while it slides out).
+    bool settingsOpen = false;
+    bool exitOpen = false;
 };
 
 }  // namespace game

@@ -427,6 +427,30 @@ void bikeController::Respawn() {
     RespawnAtCheckPoint();
 }
 
+bool bikeController::BackToCheckPoint() {
+    if (IsGameOver || playerState == PlayerStates::GameOver || isInvoking("MakeGameComplete"))
+        return false;
+    if (canDetectFall) {
+        // No crash on top of this one, and no riding on while the session decides.
+        canDetectFall = false;
+        playerState = PlayerStates::none;
+        for (auto* body : gameObject().getComponentsInChildren<eng::Rigidbody>(true)) {
+            body->velocity(Vec3::zero());
+            body->angularVelocity(Vec3::zero());
+        }
+        // Braked as a respawned bike is.
+        const float mass = bikeRigidBody ? bikeRigidBody->mass() : 0.f;
+        for (int i = 0; i < 2; ++i)
+            if (auto* w = wheel(i)) {
+                w->motorTorque(0);
+                w->brakeTorque(mass * 2200);
+            }
+    }
+    cancelInvoke("MakeGameOver");
+    MakeGameOver();
+    return true;
+}
+
 void bikeController::ReStartLevel() {}
 
 void bikeController::RespawnAtCheckPoint() {

@@ -131,6 +131,11 @@ class bikeController : public Oru, public eng::ContactListener {
 
     // Called by the level session to put the bike back at the last checkpoint.
     void Respawn();
+    // The rider's own way back to the last checkpoint (from the pause panel): it counts as a
+    // crash, reported to the session at once, with the bike held where it stands until the
+    // session respawns it. During a crash the crash is reported now instead of after its wait;
+    // after the finish, or once the game is over, nothing happens. False when nothing happened.
+    bool BackToCheckPoint();
     // Debug overlay: installs `skin` when set; draws nothing.
     void OnGUI();
 

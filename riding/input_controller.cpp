@@ -84,6 +84,22 @@ void InputController::start() {
     Static.reset(this);
     present_Input_X = present_Input_Y = 0;
     swipe_Initial_X = swipe_Final_X = swipe_Initial_Y = swipe_Final_Y = 0;
+    PickUpHeldKeys();
+}
+
+// The keys act on their edges; one already held when the controller starts (held through a
+// scene load, as Up across a replay) went down before there was anyone to see it.
+void InputController::PickUpHeldKeys() {
+    using eng::Input;
+    if (Input::getKey("Up") || Input::getKey("W"))
+        targetVerticalAxis = 1;
+    else if (Input::getKey("Down") || Input::getKey("S"))
+        targetVerticalAxis = -1;
+    if (Input::getKey("Right") || Input::getKey("D"))
+        targetHorizontalAxis = 1;
+    else if (Input::getKey("Left") || Input::getKey("A"))
+        targetHorizontalAxis = -1;
+    if (Input::getKey("Space")) isJump = true;
 }
 
 void InputController::update() {

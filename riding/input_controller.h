@@ -102,6 +102,7 @@ class InputController : public eng::Behaviour {
     void UP_Button_Action_Perfrom(const std::string& ButtonName);
 
     void DetectTaps();
+    void PickUpHeldKeys();
     void ReadKeys();
     void TrackSwipe();
     void RecogniseSwipe();

@@ -8,10 +8,12 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "framework/back_key.h"
 #include "persistence/preferences.h"
 #include "riding/bike_controller.h"
 #include "session/checkpoint_signal.h"
@@ -79,7 +81,8 @@ void GameManager2::reflect(eng::Reflector<GameManager2>& r) {
         .field("TotalLivetext", &GameManager2::TotalLivetext)
         .field("RemainLivetext", &GameManager2::RemainLivetext)
         .field("PauseSkip", &GameManager2::PauseSkip)
-        .field("OverSkip", &GameManager2::OverSkip);
+        .field("OverSkip", &GameManager2::OverSkip)
+        .field("LastLevelNotice", &GameManager2::LastLevelNotice);
     r.op("GameOver", &GameManager2::GameOver)
         .op("LevelComplete", &GameManager2::LevelComplete)
         .op("InitializeBike", &GameManager2::InitializeBike)
@@ -88,6 +91,7 @@ void GameManager2::reflect(eng::Reflector<GameManager2>& r) {
         .op("btn_Replay", &GameManager2::btn_Replay)
         .op("btn_pause", &GameManager2::btn_pause)
         .op("btn_resume", &GameManager2::btn_resume)
+        .op("btn_BackToCheckpoint", &GameManager2::btn_BackToCheckpoint)
         .op("Btn_skip", &GameManager2::Btn_skip)
         .op("btn_moreVem", &GameManager2::btn_moreVem)
         .op("CancelRevive", &GameManager2::CancelRevive)
@@ -304,6 +308,7 @@ eng::Routine GameManager2::waitlevelComplete() {
     setActive(pnGamePlay, false);
     setActive(pnLevelComplete, true);
     if (Preferences::Instance().Level() >= levelCount()) setActive(nextButton, false);
+    setActive(LastLevelNotice, isLastLevel(Preferences::Instance().Level()));
     setMusicVolume(kPanelMusicVolume);
     co_await eng::WaitForSeconds(kInterstitialWait);
     if (eng::Ads::isInterstitialAvailable()) eng::Ads::showInterstitial();
@@ -322,6 +327,11 @@ void GameManager2::btn_Next() {
     const int level = Preferences::Instance().Level();
     if (endsArea(level)) {
         eng::SceneManager::LoadScene("LevelSelection");
+        return;
+    }
+    // There is no level after the last one: going on (a skip) leads out, not into it again.
+    if (isLastLevel(level)) {
+        btn_MainMenu();
         return;
     }
     if (level < levelCount()) Preferences::Instance().Level(level + 1);
@@ -362,6 +372,38 @@ void GameManager2::btn_resume() {
     setMusicVolume(kRidingMusicVolume);
 }
 
+void GameManager2::btn_BackToCheckpoint() {
+    btn_resume();
+    // A crash being handled or the finish reached already decides what comes next.
+    if (isOver || isCompleted) return;
+    eng::Object* bike = CurBike.get();
+    auto* controller = bike ? bike->getComponent<bikeController>() : nullptr;
+    if (!controller) return;
+    // The bike reports it as a crash, at once: GameOver spends the life or offers the revive.
+    controller->BackToCheckPoint();
+}
+
+void GameManager2::update() {
+    const bool back = BackKeyDown();
+    const bool pauseKey = eng::Input::getKeyDown("P");
+    if (!back && !pauseKey) return;
+    auto shown = [](const eng::Ref<eng::Object>& o) { return o && o->activeInHierarchy(); };
+    if (shown(pnPleaseWait)) return;  // on the way out
+    if (shown(pnPause)) {
+        btn_resume();
+        return;
+    }
+    const bool ended = shown(pnGameOver) || shown(pnLevelComplete);
+    const bool offer = isOver && shown(pnRevive);  // not its slide out after a revive
+    if (ended) {
+        if (back) btn_MainMenu();
+    } else if (offer) {
+        if (back) CancelRevive();
+    } else if (shown(pnGamePlay)) {
+        btn_pause();
+    }
+}
+
 void GameManager2::Btn_skip() {
     if (!eng::Ads::isRewardedVideoAvailable()) return;
     eng::Ads::showRewardedVideo([this](bool watched) { SkipLevel(watched); }, this);
@@ -382,6 +424,11 @@ void GameManager2::btn_moreVem() {}
 int GameManager2::levelCount() const {
     const LevelManager* set = levelManager.get();
     return set ? int(set->Levels.size()) : 0;
+}
+
+bool GameManager2::isLastLevel(int level) const {
+    const int count = levelCount();
+    return count > 0 && level >= count;
 }
 
 void GameManager2::setMusicVolume(float volume) {

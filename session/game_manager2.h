@@ -78,6 +78,8 @@ class GameManager2 : public eng::Behaviour, public BikeSession {
     eng::Ref<eng::Text> RemainLivetext;
     eng::Ref<eng::Object> PauseSkip;
     eng::Ref<eng::Object> OverSkip;
+    // Shown on the level-complete panel in place of the next-level button after the last level.
+    eng::Ref<eng::Object> LastLevelNotice;
 
     // Reported by the bike (BikeSession).
     void GameOver() override;
@@ -92,6 +94,8 @@ class GameManager2 : public eng::Behaviour, public BikeSession {
     void btn_Replay();
     void btn_pause();
     void btn_resume();
+    // From the pause panel: back to the last checkpoint for a life, by the crash rules.
+    void btn_BackToCheckpoint();
     void Btn_skip();
     void btn_moreVem();
     void CancelRevive();
@@ -114,6 +118,9 @@ class GameManager2 : public eng::Behaviour, public BikeSession {
   protected:
     void awake() override;
     void start() override;
+    // The back key and P: pause while riding, resume on the pause panel; the back key also
+    // answers the other panels as their way-out buttons do.
+    void update() override;
     void onDestroy() override;
 
   private:
@@ -126,6 +133,7 @@ class GameManager2 : public eng::Behaviour, public BikeSession {
     eng::Routine waitlevelComplete();
     eng::Routine loadMainMenu();
     int levelCount() const;
+    bool isLastLevel(int level) const;
     void setMusicVolume(float volume);
     eng::Transform* reviveSlider() const;
 };

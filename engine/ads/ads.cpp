@@ -44,6 +44,8 @@ struct State {
     bool listenerWasPaused = false;
     std::vector<Handler> refused;  // report false at the next frame
     int shown[2] = {0, 0};
+    float interstitialInterval = 0;
+    std::optional<double> lastInterstitialClosed;  // unscaled clock
     detail::AdOverlay overlay;
 };
 
@@ -85,9 +87,21 @@ void ensureInitialized() {
     if (!state().initialized) Ads::initialize();
 }
 
+// Within the cap's interval after the last interstitial closed.
+bool capped(AdFormat f) {
+    const State& s = state();
+    return f == AdFormat::Interstitial && s.interstitialInterval > 0 && s.lastInterstitialClosed &&
+           clock() - *s.lastInterstitialClosed < double(s.interstitialInterval) - 1e-6;
+}
+
+void suspendGame(bool on) {
+    if (Engine::exists()) Engine::get().setSuspended(on);
+}
+
 bool available(AdFormat f) {
     ensureInitialized();
     State& s = state();
+    if (capped(f)) return false;
     switch (s.mode) {
         case AdsMode::Always:
             return true;
@@ -122,6 +136,7 @@ void begin(AdFormat f, Handler handler) {
     s.showing = std::move(sh);
     s.listenerWasPaused = AudioListener::pause();
     AudioListener::pause(true);
+    suspendGame(true);
     ++s.shown[index(f)];
     s.overlay.show(f, s.durations[index(f)]);
     Log::info(std::string("ads: ") + label(f) + " shown");
@@ -134,7 +149,9 @@ void end(bool watched) {
     s.showing.reset();
     s.overlay.hide();
     AudioListener::pause(s.listenerWasPaused);
+    suspendGame(false);
     int f = index(sh.format);
+    if (sh.format == AdFormat::Interstitial) s.lastInterstitialClosed = clock();
     if (s.mode == AdsMode::Random) roll(f);  // the next advert of this format loads
     if (sh.format == AdFormat::RewardedVideo)
         Log::info(watched ? "ads: rewarded video watched" : "ads: rewarded video closed early");
@@ -178,6 +195,14 @@ void Ads::setDuration(AdFormat format, float seconds) {
 
 float Ads::duration(AdFormat format) {
     return state().durations[index(format)];
+}
+
+void Ads::setInterstitialInterval(float seconds) {
+    state().interstitialInterval = seconds > 0 ? seconds : 0.f;  // NaN fails the test too
+}
+
+float Ads::interstitialInterval() {
+    return state().interstitialInterval;
 }
 
 void Ads::initialize() {
@@ -233,7 +258,8 @@ bool Ads::isRewardedVideoAvailable() {
 
 bool Ads::showInterstitial() {
     if (!available(AdFormat::Interstitial) || state().showing) {
-        Log::info("ads: no interstitial to show");
+        Log::info(capped(AdFormat::Interstitial) ? "ads: no interstitial to show (capped)"
+                                                 : "ads: no interstitial to show");
         return false;
     }
     begin(AdFormat::Interstitial, {});
@@ -288,6 +314,7 @@ void Ads::update() {
     if (!s.showing) return;
     // Something else may have lifted the pause (a scene starting under the advert).
     if (!AudioListener::pause()) AudioListener::pause(true);
+    suspendGame(true);
     double elapsed = clock() - s.showing->start;
     if (elapsed >= s.showing->duration - 1e-6) {
         end(true);
@@ -301,6 +328,7 @@ void Ads::reset() {
     if (s.showing) {
         s.overlay.hide();
         AudioListener::pause(s.listenerWasPaused);
+        suspendGame(false);
     }
     s.overlay.hideBanner();
     s.showing.reset();
@@ -315,6 +343,8 @@ void Ads::reset() {
     s.retryAt[0] = s.retryAt[1] = 0;
     s.bannerShown = false;
     s.shown[0] = s.shown[1] = 0;
+    s.interstitialInterval = 0;
+    s.lastInterstitialClosed.reset();
 }
 
 int Ads::shownCount(AdFormat format) {

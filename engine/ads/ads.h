@@ -11,8 +11,13 @@
 // - An advert counts down on unscaled time, so it runs while the game is paused (time scale 0).
 //   When the count-down ends the advert closes itself; a rewarded video then reports true.
 //   The close control ends it at once; a rewarded video closed that way reports false.
-// - While an advert shows, the audio listener is held paused; when it closes the pause the
-//   listener had before comes back, and only then does the completion handler run.
+// - While an advert shows, the game is suspended (Engine::setSuspended: game time, physics,
+//   behaviours and the game's input stand still) and the audio listener is held paused; when
+//   it closes the pause the listener had before comes back, the game goes on from the next
+//   frame, and only then does the completion handler run.
+// - Interstitials are frequency-capped as mediation does it: after one has closed, none is
+//   available for the interval that setInterstitialInterval gives (unscaled seconds; 0, the
+//   default, caps nothing), whatever the mode.
 // - The overlay and the banner survive scene loads, as a native advert view does. The overlay's
 //   close control is the object named "Close" (label "Close"), so scripts can `press Close`;
 //   its count-down text is on "AdCountdown".
@@ -53,6 +58,10 @@ class Ads {
     // Count-down lengths in seconds (at least 0.1).
     static void setDuration(AdFormat format, float seconds);
     static float duration(AdFormat format);
+    // Least time between the close of an interstitial and the next one (0: no cap; negative
+    // and non-numbers count as 0).
+    static void setInterstitialInterval(float seconds);
+    static float interstitialInterval();
 
     // ---- the package interface ----
     static void initialize();

@@ -120,7 +120,8 @@ double MixerSource::time() const {
 
 // --- Mixer ---------------------------------------------------------------------------------
 
-Mixer::Mixer(MixerSettings settings) : settings_(settings), gains_(kBlock), rates_(kBlock) {}
+Mixer::Mixer(MixerSettings settings)
+    : settings_(settings), gains_(kBlock), rates_(kBlock), limiter_(kAudioSampleRate) {}
 
 Mixer::~Mixer() = default;
 
@@ -176,13 +177,14 @@ void Mixer::render(float* out, int frames) {
         } else {
             listenerGain_.aim(volume_, settings_.rampFrames);
         }
-        if (listenerGain_.current == 1.0f && listenerGain_.target == 1.0f) continue;
-        for (int i = 0; i < n; ++i) {
-            const float g = listenerGain_.next();
-            if (!o) continue;
-            o[2 * i] *= g;
-            o[2 * i + 1] *= g;
-        }
+        if (listenerGain_.current != 1.0f || listenerGain_.target != 1.0f)
+            for (int i = 0; i < n; ++i) {
+                const float g = listenerGain_.next();
+                if (!o) continue;
+                o[2 * i] *= g;
+                o[2 * i + 1] *= g;
+            }
+        if (o && settings_.limit) limiter_.process(o, n);
     }
     rendered_ += frames;
 }

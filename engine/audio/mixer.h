@@ -2,12 +2,14 @@
 // The software mixer. Sources play clips with a volume, a pitch (by resampling) and looping, and
 // can layer one-shots on top of their main clip. The mixer renders stereo float frames at
 // 44.1 kHz; it is single-threaded and deterministic: the same calls and the same render sizes
-// give the same samples, and splitting a render into smaller ones changes nothing.
+// give the same samples, and splitting a render into smaller ones changes nothing. The master
+// bus ends in a soft limiter (limiter.h), so the mix stays within full scale.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/limiter.h"
 
 namespace eng {
 
@@ -21,6 +23,8 @@ struct MixerSettings {
     int releaseFrames = 220;
     // One-shot layers per source; beyond this the oldest layer is released.
     int maxLayers = 16;
+    // The master bus's soft limiter; off only to look at the plain sum of the sources.
+    bool limit = true;
 };
 
 class Mixer;
@@ -122,6 +126,8 @@ class Mixer {
     int64_t renderedFrames() const { return rendered_; }
     // Voices fading out after a stop.
     size_t releasingVoices() const { return released_.size(); }
+    // The master bus's limiter gain at the last rendered frame (1: not limiting).
+    float limiterGain() const { return limiter_.gain(); }
 
   private:
     friend class MixerSource;
@@ -148,6 +154,7 @@ class Mixer {
     bool silent_ = false;  // advancing: no samples are read or written
     int64_t rendered_ = 0;
     std::vector<float> gains_, rates_;
+    Limiter limiter_;
 };
 
 }  // namespace eng

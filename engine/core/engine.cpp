@@ -62,26 +62,31 @@ void Engine::tick(double realDelta) {
     t.realtimeSinceStartup += realDelta;
     // The clocks add up the deltas in double precision; the float deltas are what game code
     // reads for the frame.
+    suspended_ = suspendRequested_;
     double unscaled = std::min<double>(realDelta, t.maximumDeltaTime);
-    double scaled = unscaled * t.timeScale;
+    double scaled = suspended_ ? 0.0 : unscaled * t.timeScale;
     t.unscaledDeltaTime = float(unscaled);
     t.unscaledTime += unscaled;
     t.deltaTime = float(scaled);
     t.time += scaled;
 
-    runStarts();
-    t.fixedAccumulator += scaled;
-    // A small tolerance keeps 0.02 s steps aligned with frames of exactly 1/50 s.
-    while (t.fixedAccumulator >= t.fixedDeltaTime - 1e-9) {
-        t.fixedAccumulator -= t.fixedDeltaTime;
-        t.fixedTime += t.fixedDeltaTime;
-        runFixedStep();
+    if (!suspended_) {
+        runStarts();
+        t.fixedAccumulator += scaled;
+        // A small tolerance keeps 0.02 s steps aligned with frames of exactly 1/50 s.
+        while (t.fixedAccumulator >= t.fixedDeltaTime - 1e-9) {
+            t.fixedAccumulator -= t.fixedDeltaTime;
+            t.fixedTime += t.fixedDeltaTime;
+            runFixedStep();
+        }
     }
     for (auto* s : std::vector<EngineSystem*>(systems_)) guarded("input", [&] { s->readInput(); });
-    runScheduled();
-    runUpdates();
-    runRoutines();
-    runLateUpdates();
+    if (!suspended_) {
+        runScheduled();
+        runUpdates();
+        runRoutines();
+        runLateUpdates();
+    }
     compactLive();
     for (auto* s : std::vector<EngineSystem*>(systems_)) guarded("drawing", [&] { s->render(); });
     runDestruction();

@@ -5,7 +5,8 @@
 // One frame: first-frame starts; the physics steps the elapsed game time calls for (each: every
 // live behaviour's fixedUpdate, then the systems' simulation step with its contact and trigger
 // callbacks); input is read; due delayed calls, updates, routines, lateUpdates; drawing; then
-// deferred destruction and, last, a pending scene switch.
+// deferred destruction and, last, a pending scene switch. A suspended frame (setSuspended)
+// reads input, draws and destroys, and calls no behaviour.
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,15 @@ public:
     void destroyAll();
     void markLevelLoaded() { time_.levelLoadTime = time_.time; }
 
+    // A suspended game, as a phone suspends an app whose screen something else covers (a
+    // full-screen advert): game time stands still, no physics step runs and no behaviour is
+    // called (starts, updates, delayed calls, routines); input is still read, the systems still
+    // draw, destruction and scene switches still happen, and unscaled and real time go on. A
+    // change takes effect at the next frame, so the frame that asked for it runs to its end;
+    // suspended() is the state of the frame being run.
+    void setSuspended(bool on) { suspendRequested_ = on; }
+    bool suspended() const { return suspended_; }
+
     // Delayed calls and routines (used through Behaviour).
     void schedule(Behaviour& target, std::string_view op, float delay, float rate);
     void cancel(const Behaviour& target, std::string_view op);
@@ -146,6 +156,8 @@ private:
     RoutineId nextRoutineId_ = 1;
     unsigned long long nextObjectId_ = 1;
     Engine* previous_ = nullptr;
+    bool suspendRequested_ = false;
+    bool suspended_ = false;
 };
 
 template <class F>

@@ -45,6 +45,9 @@ void InputSystem::reset() {
     axes.clear();
     virtualAxes.clear();
     queue_.clear();
+    wasSuspended_ = false;
+    heldBeforeSuspension_.clear();
+    mouseHeldBeforeSuspension_ = false;
 }
 
 void InputSystem::readInput() {
@@ -60,10 +63,33 @@ void InputSystem::readInput() {
                    pointers.end());
     for (auto& p : pointers) p.wentDown = p.moved = false;
 
+    const bool suspended = Engine::get().suspended();
+    if (suspended && !wasSuspended_) {
+        heldBeforeSuspension_ = held;
+        mouseHeldBeforeSuspension_ = mouseHeld;
+    }
     auto events = std::move(queue_);
     queue_.clear();
     for (auto& e : events) apply(e);
+    followSuspension(suspended);
     updateAxes(Engine::get().time().unscaledDeltaTime);
+}
+
+void InputSystem::followSuspension(bool suspended) {
+    if (suspended) {
+        down.clear();
+        up.clear();
+        mouseDown = mouseUp = false;
+    } else if (wasSuspended_) {
+        for (const std::string& k : held)
+            if (!heldBeforeSuspension_.count(k)) down.insert(k);
+        for (const std::string& k : heldBeforeSuspension_)
+            if (!held.count(k)) up.insert(k);
+        if (mouseHeld && !mouseHeldBeforeSuspension_) mouseDown = true;
+        if (!mouseHeld && mouseHeldBeforeSuspension_) mouseUp = true;
+        heldBeforeSuspension_.clear();
+    }
+    wasSuspended_ = suspended;
 }
 
 void InputSystem::apply(InputEvent& e) {

@@ -5,6 +5,11 @@
 //
 // Key names: "A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape", "Return".
 // Pointer positions are screen pixels with the origin at the lower left.
+//
+// While the engine is suspended (an advert covers the game) keys and the mouse button go down
+// and up for nobody: their edges are dropped. The pointers still move and press, for whatever
+// covers the game. At the first frame after, what changed meanwhile reaches the game as edges
+// of that frame: a key let go under the advert comes up, one pressed and still held goes down.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -105,6 +110,11 @@ public:
 private:
     void apply(InputEvent& e);
     void updateAxes(float dt);
+    // Edges while suspended, and the catch-up edges of the first frame after.
+    void followSuspension(bool suspended);
+    bool wasSuspended_ = false;
+    std::unordered_set<std::string> heldBeforeSuspension_;
+    bool mouseHeldBeforeSuspension_ = false;
     std::vector<InputEvent> queue_;
     struct Tap {
         Vec2 position;

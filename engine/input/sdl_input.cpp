@@ -25,19 +25,16 @@ void SdlInput::feed(const std::vector<WindowEvent>& events) {
         e.position = {w.x, w.y};
         switch (w.type) {
             case WindowEventType::KeyDown:
-            case WindowEventType::KeyUp: {
+            case WindowEventType::KeyUp:
                 if (!Input::isValidKeyName(w.key)) break;
-                bool down = w.type == WindowEventType::KeyDown;
-                if (down == (keys_.count(w.key) > 0)) break;  // no second down, no stray up
-                if (down)
-                    keys_.insert(w.key);
-                else
-                    keys_.erase(w.key);
-                e.kind = down ? K::KeyDown : K::KeyUp;
-                e.key = w.key;
-                Input::queue(std::move(e));
+                press(w.key, "keyboard", w.type == WindowEventType::KeyDown);
                 break;
-            }
+            case WindowEventType::ControllerButtonDown:
+            case WindowEventType::ControllerButtonUp:
+                if (w.key == "B" || w.key == "Back")
+                    press("Escape", "controller " + w.key,
+                          w.type == WindowEventType::ControllerButtonDown);
+                break;
             case WindowEventType::MouseDown:
                 if (w.button != 0 || mouseDown_) break;
                 mouseDown_ = true;
@@ -92,6 +89,25 @@ void SdlInput::feed(const std::vector<WindowEvent>& events) {
     }
 }
 
+void SdlInput::press(const std::string& key, const std::string& source, bool down) {
+    auto& sources = holders_[key];
+    if (down == (sources.count(source) > 0)) return;  // no second down, no stray up
+    const bool heldBefore = !sources.empty();
+    if (down)
+        sources.insert(source);
+    else
+        sources.erase(source);
+    if (heldBefore == !sources.empty()) return;  // another source still holds it, or did
+    InputEvent e;
+    e.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    e.key = key;
+    if (down)
+        keys_.insert(key);
+    else
+        keys_.erase(key);
+    Input::queue(std::move(e));
+}
+
 void SdlInput::releaseAll() {
     using K = InputEvent::Kind;
     for (const std::string& k : keys_) {
@@ -101,6 +117,7 @@ void SdlInput::releaseAll() {
         Input::queue(std::move(e));
     }
     keys_.clear();
+    holders_.clear();
     if (mouseDown_) {
         InputEvent e;
         e.kind = K::PointerUp;

@@ -4,8 +4,9 @@
 // from down to up; the input layer then lets the first touch drive the primary pointer and
 // counts taps. Only the left mouse button is the pointer. Keys keep the names the game uses
 // ("A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape" — also the phone's back
-// key —, "Return"); others are dropped. When the window loses focus, held keys, the mouse
-// button and touches are released, so nothing stays stuck down.
+// key —, "Return"); others are dropped. A game controller's B and Back buttons are the back
+// key too: "Escape" is held while any of them is. When the window loses focus, held keys, the
+// mouse button and touches are released, so nothing stays stuck down.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -30,7 +31,11 @@ class SdlInput {
 
   private:
     int fingerId(int64_t touchId, bool create);
-    std::set<std::string> keys_;
+    // One source of a key going down or up; the key changes when the first source holds it
+    // and when the last lets go.
+    void press(const std::string& key, const std::string& source, bool down);
+    std::set<std::string> keys_;                            // held keys
+    std::map<std::string, std::set<std::string>> holders_;  // key -> sources holding it
     bool mouseDown_ = false;
     Vec2 mouse_{-1e9f, -1e9f};
     std::map<int64_t, int> fingers_;  // window touch id -> game finger id

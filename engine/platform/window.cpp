@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <map>
 
 namespace eng {
 
@@ -10,6 +11,27 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool ownsVideo = false;
+    bool ownsControllers = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+
+    // Opens a controller that was plugged in (SDL also reports those present at start-up).
+    void addController(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (!c) return;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (controllers.count(id)) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+        controllers[id] = c;
+    }
+    void removeController(SDL_JoystickID id) {
+        auto it = controllers.find(id);
+        if (it == controllers.end()) return;
+        SDL_GameControllerClose(it->second);
+        controllers.erase(it);
+    }
 };
 
 namespace {
@@ -30,6 +52,37 @@ bool createContext(SDL_Window* w, bool gles, SDL_GLContext& ctx) {
 }
 
 }  // namespace
+
+std::string controllerButtonName(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Y";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Back";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "LeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "RightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "DPadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "DPadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "DPadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "DPadRight";
+        default:
+            return {};
+    }
+}
 
 std::string keyName(int k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
@@ -118,11 +171,16 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     w->fullscreen_ = cfg.fullscreen;
     w->setVsync(cfg.vsync);
+    // Game controllers are welcome but not needed: without the subsystem there are none.
+    w->impl_->ownsControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
 }
 
 Window::~Window() {
     if (!impl_) return;
+    for (auto& [id, c] : impl_->controllers) SDL_GameControllerClose(c);
+    impl_->controllers.clear();
+    if (impl_->ownsControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -204,6 +262,23 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
                 if (name.empty()) break;
                 WindowEvent e = event(ev.type == SDL_KEYDOWN ? WindowEventType::KeyDown
                                                              : WindowEventType::KeyUp);
+                e.key = std::move(name);
+                out.push_back(std::move(e));
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                impl_->addController(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                impl_->removeController(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                std::string name = controllerButtonName(ev.cbutton.button);
+                if (name.empty()) break;
+                WindowEvent e = event(ev.type == SDL_CONTROLLERBUTTONDOWN
+                                          ? WindowEventType::ControllerButtonDown
+                                          : WindowEventType::ControllerButtonUp);
                 e.key = std::move(name);
                 out.push_back(std::move(e));
                 break;

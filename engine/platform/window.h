@@ -24,6 +24,8 @@ enum class WindowEventType {
     FocusLost,
     FocusGained,
     Quit,
+    ControllerButtonDown,  // a game controller's button: `key` names it ("A", "B", "Back", ...)
+    ControllerButtonUp,
 };
 
 struct WindowEvent {
@@ -87,5 +89,8 @@ class Window {
 
 // The name given to an SDL key code, or empty for keys the game does not name.
 std::string keyName(int sdlKeycode);
+// The name given to an SDL game-controller button ("A", "B", "X", "Y", "Back", "Start",
+// "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"), or empty.
+std::string controllerButtonName(int sdlButton);
 
 }  // namespace eng

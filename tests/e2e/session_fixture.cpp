@@ -163,6 +163,14 @@ void Play::press(const std::string& control) {
     frames(1);
 }
 
+void Play::key(const std::string& name, bool down) {
+    ScriptEvent e;
+    e.kind = down ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+    e.name = name;
+    runner_->deliver(e);
+    frames(1);
+}
+
 void Play::touch(int finger, const std::string& path, bool down) {
     eng::Object* o = find(path);
     auto* rect = o ? o->getComponent<eng::RectTransform>() : nullptr;

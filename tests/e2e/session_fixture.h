@@ -76,6 +76,13 @@ class Play {
     bool until(const std::function<bool()>& done, double maxSeconds);
     // A scripted press of the control with that object name or label, delivered now.
     void press(const std::string& control);
+    // A key going down (or up) now, as a script's `key down NAME` does; runs one frame.
+    void key(const std::string& name, bool down);
+    // Down, a frame, up, a frame.
+    void tap(const std::string& name) {
+        key(name, true);
+        key(name, false);
+    }
     // A finger put down on (or lifted from) the screen at the centre of the element at `path`,
     // routed like a real touch; runs one frame.
     void touch(int finger, const std::string& path, bool down);

@@ -389,6 +389,9 @@ TEST(SessionRide, FromTheSplashThroughTheMenusToAFinishedFirstLevel) {
         }
     }
     ASSERT_TRUE(p.until([&] { return p.scene() == "LoadingScene"; }, 2));
+    // The store's Play shows an interstitial, which holds the game until it is closed.
+    ASSERT_EQ(eng::Ads::showing(), eng::AdFormat::Interstitial);
+    p.press("Close");
     ASSERT_TRUE(p.until([&] { return p.scene() == "GamePlay"; }, 3));
     p.frames(1);
     EXPECT_FALSE(eng::Ads::isBannerShown()) << "the ride has the whole screen";

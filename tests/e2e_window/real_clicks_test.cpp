@@ -206,5 +206,39 @@ TEST(RealClicks, FromTheSplashThroughTheMenusToAFinishedLevelAndOutThroughTheQui
 #endif
 }
 
+// The keyboard's Escape is the back key in a window too: the store goes back to level selection,
+// level selection to the main menu, and there it asks the exit question, whose YES quits.
+TEST(RealClicks, EscapeGoesBackScreenByScreenAndAsksTheExitQuestion) {
+#ifndef TB_HAVE_XTEST
+    GTEST_SKIP() << "built without the XTest extension";
+#else
+    std::string error;
+    if (!startPrivateDisplay("1280x720x24", &error)) GTEST_SKIP() << error;
+    XInput x;
+    if (!x.ok()) GTEST_SKIP() << "no XTest on the private display";
+    TempDir data;
+    GameProcess game;
+    ASSERT_TRUE(game.start({TB_BINARY_DIR "/app/trialbike", "--window", "1280x720", "--data-dir",
+                            data.str(), "--content", TB_SOURCE_DIR "/content", "--scene",
+                            "VehicleSelection", "--ads", "never"}));
+    const double kScene = 30;
+    ASSERT_TRUE(game.waitFor("Scene loaded: VehicleSelection", kScene)) << game.output();
+    auto escape = [&] {
+        pause(1.0);
+        x.key(XK_Escape, true);
+        pause(0.1);
+        x.key(XK_Escape, false);
+    };
+    escape();
+    ASSERT_TRUE(game.waitFor("Scene loaded: LevelSelection", kScene)) << game.output();
+    escape();
+    ASSERT_TRUE(game.waitFor("Scene loaded: MainMenu", kScene)) << game.output();
+    escape();
+    pause(1.0);
+    x.click(769, 480);  // YES on the exit question
+    EXPECT_EQ(game.waitExit(kScene), 0) << game.output();
+#endif
+}
+
 }  // namespace
 }  // namespace tbtest

@@ -56,9 +56,10 @@ class Coins : public ::testing::Test {
         engine.tick(0.02);
         return c;
     }
+    // Frames for that long on the unscaled clock, which runs on while an advert suspends the game.
     void runFor(double seconds) {
-        double until = engine.time().time + seconds;
-        while (engine.time().time + 1e-6 < until) engine.tick(0.02);
+        double until = engine.time().unscaledTime + seconds;
+        while (engine.time().unscaledTime + 1e-6 < until) engine.tick(0.02);
     }
     // A key pressed in one frame and released in the next.
     void key(const char* name) {

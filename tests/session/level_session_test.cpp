@@ -332,7 +332,7 @@ TEST(Finish, PaysUnlocksAndTheNextButtonGoesOn) {
         {20, 20, 21, true, "LevelSelection", 20},
         {3, 7, 7, true, "LoadingScene", 4},  // an older level opens nothing
         {5, 5, 6, true, "LoadingScene", 6},
-        {30, 30, 30, false, "LoadingScene", 30},  // the last level: no further unlock
+        {30, 30, 30, false, "MainMenu", 30},  // the last level: no further unlock, no next
     };
     for (const FinishCase& c : cases) {
         SCOPED_TRACE(c.level);
@@ -362,7 +362,7 @@ TEST(Finish, PaysUnlocksAndTheNextButtonGoesOn) {
         eng::Ads::close();
 
         session()->btn_Next();
-        g.frames(2);
+        g.seconds(0.6);  // the way out to the main menu waits 0.5 s, as its button does
         EXPECT_EQ(g.scene(), c.nextScene);
         EXPECT_EQ(g.pref(keys::kLevel), c.levelAfterNext);
     }
@@ -471,9 +471,9 @@ TEST(Skip, AWatchedVideoSkipsTheLevel) {
         {4, 4, "always", true, "LoadingScene", 5, 5},
         {2, 6, "always", true, "LoadingScene", 3, 6},
         {10, 10, "always", true, "LevelSelection", 10, 11},
-        {30, 30, "always", true, "LoadingScene", 30, 30},  // the last level is played again
-        {4, 4, "always", false, "GamePlay", 4, 4},         // closed early
-        {4, 4, "never", true, "GamePlay", 4, 4},           // no video to watch
+        {30, 30, "always", true, "MainMenu", 30, 30},  // the last level is not played again
+        {4, 4, "always", false, "GamePlay", 4, 4},     // closed early
+        {4, 4, "never", true, "GamePlay", 4, 4},       // no video to watch
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " " + c.ads + (c.watch ? " watched" : " closed"));

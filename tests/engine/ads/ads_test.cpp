@@ -265,4 +265,68 @@ TEST_F(AdsTest, BannerAtTheTopOrBottom) {
     EXPECT_EQ(Ads::bannerHeight(), 0.f);
 }
 
+TEST_F(AdsTest, EitherAdvertSuspendsTheGameWhileItShows) {
+    for (AdFormat f : {AdFormat::Interstitial, AdFormat::RewardedVideo}) {
+        Ads::setDuration(f, 1.f);
+        ASSERT_TRUE(f == AdFormat::Interstitial ? Ads::showInterstitial()
+                                                : Ads::showRewardedVideo([](bool) {}));
+        frames(1);
+        EXPECT_TRUE(engine.suspended());
+        const double time = engine.time().time;
+        frames(5);
+        EXPECT_EQ(engine.time().time, time) << "no game time passes under the advert";
+        frames(5);  // its count-down ends; the game goes on from the next frame
+        EXPECT_FALSE(Ads::isShowing());
+        frames(1);
+        EXPECT_FALSE(engine.suspended());
+        EXPECT_GT(engine.time().time, time);
+    }
+    // Closed early, and reset with an advert up: the game goes on either way.
+    ASSERT_TRUE(Ads::showInterstitial());
+    frames(1);
+    press("Close");
+    frames(1);
+    EXPECT_FALSE(engine.suspended());
+    ASSERT_TRUE(Ads::showInterstitial());
+    frames(1);
+    Ads::reset();
+    frames(1);
+    EXPECT_FALSE(engine.suspended());
+}
+
+// Mediation's frequency cap: once an interstitial has closed, none is available for the
+// interval, in every mode that has them; rewarded videos are not capped.
+TEST_F(AdsTest, InterstitialsAreCappedForTheirIntervalAfterOneCloses) {
+    for (AdsMode mode : {AdsMode::Always, AdsMode::Random}) {
+        Ads::reset();
+        Ads::setMode(mode);
+        Ads::setInterstitialInterval(90.f);
+        Ads::setDuration(AdFormat::Interstitial, 1.f);
+        while (!Ads::isInterstitialAvailable()) frames(1);  // random mode: until one loads
+        ASSERT_TRUE(Ads::showInterstitial());
+        frames(11);  // 1 s: closed by its count-down
+        ASSERT_FALSE(Ads::isShowing());
+        frames(890);  // 89 s after the close
+        EXPECT_FALSE(Ads::isInterstitialAvailable());
+        EXPECT_FALSE(Ads::showInterstitial());
+        EXPECT_TRUE(eng::Log::contains("no interstitial to show (capped)"));
+        if (mode == AdsMode::Always) EXPECT_TRUE(Ads::isRewardedVideoAvailable());
+        frames(10);  // 90 s
+        if (mode == AdsMode::Always) {
+            EXPECT_TRUE(Ads::isInterstitialAvailable());
+        } else {
+            while (!Ads::isInterstitialAvailable()) frames(1);
+        }
+        EXPECT_TRUE(Ads::showInterstitial());
+    }
+    // No cap: one after the other.
+    Ads::reset();
+    Ads::setInterstitialInterval(0.f);
+    ASSERT_TRUE(Ads::showInterstitial());
+    press("Close");
+    EXPECT_TRUE(Ads::showInterstitial());
+    Ads::setInterstitialInterval(-5.f);
+    EXPECT_EQ(Ads::interstitialInterval(), 0.f);
+}
+
 }  // namespace

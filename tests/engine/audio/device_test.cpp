@@ -45,7 +45,10 @@ TEST(NullAudioDevice, AdvancesPlaybackBySimulatedTime) {
 TEST(WavWriter, CaptureRoundTripsThroughTheReader) {
     const std::string path = tempPath("capture.wav");
     {
-        Mixer mixer;
+        // Without the limiter, so that the writer's own hold at full scale shows.
+        MixerSettings raw;
+        raw.limit = false;
+        Mixer mixer(raw);
         NullAudioDevice device(mixer);
         WavWriter writer;
         ASSERT_TRUE(writer.open(path)) << writer.error();

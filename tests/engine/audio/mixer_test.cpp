@@ -9,11 +9,13 @@
 namespace eng {
 namespace {
 
-// A mixer without ramps or release fades, so outputs equal the arithmetic of the samples.
+// A mixer without ramps, release fades or the limiter, so outputs equal the arithmetic of the
+// samples.
 MixerSettings exact() {
     MixerSettings s;
     s.rampFrames = 0;
     s.releaseFrames = 0;
+    s.limit = false;
     return s;
 }
 
@@ -178,6 +180,7 @@ TEST(Mixer, ChangesWhileSoundingGlideAndStopsFadeOut) {
     MixerSettings settings;
     settings.rampFrames = 100;
     settings.releaseFrames = 50;
+    settings.limit = false;
     Mixer m(settings);
     MixerSource* s = m.createSource();
     s->clip(monoClip(std::vector<float>(1000, 1.0f)));
@@ -351,4 +354,62 @@ TEST(Mixer, DestroyedSourceFadesOutAndIsGone) {
 }
 
 }  // namespace
+// The master bus's limiter: a mix far beyond full scale stays within it, a quiet one passes bit
+// for bit, and a quiet signal after a loud burst comes back exact once the limiter has let go.
+TEST(Mixer, TheLimiterHoldsALoudMixWithinFullScaleAndLeavesAQuietOneAlone) {
+    auto sine = [](float amplitude, double hz, int frames) {
+        std::vector<float> s(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i)
+            s[size_t(i)] = amplitude * float(std::sin(2 * M_PI * hz * i / kAudioSampleRate));
+        return monoClip(std::move(s));
+    };
+    const int second = kAudioSampleRate;
+    auto mix = [&](bool limit, const std::vector<float>& amplitudes, int frames, int pieces) {
+        MixerSettings settings = exact();
+        settings.limit = limit;
+        Mixer m(settings);
+        double hz = 220;
+        for (float a : amplitudes) {
+            MixerSource* s = m.createSource();
+            s->clip(sine(a, hz, second));
+            s->play();
+            hz *= 1.5;
+        }
+        std::vector<float> out(size_t(frames) * 2);
+        const int piece = frames / pieces;  // the split changes nothing
+        for (int off = 0; off < frames; off += piece)
+            m.render(out.data() + size_t(off) * 2, std::min(piece, frames - off));
+        return out;
+    };
+    auto peak = [](const std::vector<float>& s) {
+        float p = 0;
+        for (float x : s) p = std::max(p, std::fabs(x));
+        return p;
+    };
+    const std::vector<float> loud = {0.9f, 0.9f, 0.8f, 0.7f};
+    ASSERT_GT(peak(mix(false, loud, second / 2, 1)), 2.f) << "the plain sum is far over";
+    const auto limited = mix(true, loud, second / 2, 1);
+    EXPECT_LT(peak(limited), Limiter::kCeiling);
+    int clipped16 = 0;
+    for (float x : limited) clipped16 += std::lrint(std::fabs(x) * 32767.f) >= 32767;
+    EXPECT_EQ(clipped16, 0);
+    EXPECT_EQ(mix(true, loud, second / 2, 7), limited);
+
+    const std::vector<float> quiet = {0.3f, 0.3f};  // peaks below the threshold
+    EXPECT_EQ(mix(true, quiet, second / 2, 1), mix(false, quiet, second / 2, 1));
+
+    // A loud half second, then the quiet signal alone: exact again within 1.5 s.
+    Mixer m;
+    MixerSource* burst = m.createSource();
+    burst->clip(sine(1.f, 330, second / 2));
+    burst->play();
+    MixerSource* tone = m.createSource();
+    tone->clip(sine(0.5f, 220, 3 * second));
+    tone->play();
+    render(m, second / 2);
+    EXPECT_LT(m.limiterGain(), 1.f);
+    render(m, 3 * second / 2);
+    EXPECT_EQ(m.limiterGain(), 1.f);
+}
+
 }  // namespace eng

@@ -237,3 +237,46 @@ TEST_F(Timing, RoutineOnAnInactiveObjectIsRefused) {
 
 }  // namespace
 }  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// A suspended game (an advert over it) calls no behaviour and keeps its clocks where they were,
+// from the frame after the request to the frame after the end; unscaled time goes on.
+TEST_F(Timing, SuspendedFramesCallNoBehaviourAndStopGameTime) {
+    Recorder* a = spawn("a");
+    a->invoke("Ping", 0.5f);
+    frames(10);  // 0.2 s
+    take();
+    const double time = engine.time().time, fixed = engine.time().fixedTime;
+    const double unscaled = engine.time().unscaledTime;
+    a->nextUpdate = [&] { engine.setSuspended(true); };
+    frames(1);  // the frame that asks still runs to its end
+    EXPECT_EQ(of("a"), (std::vector<std::string>{"fixedUpdate", "update", "lateUpdate"}));
+    EXPECT_FALSE(engine.suspended());
+    take();
+    frames(300);  // six seconds under the advert
+    EXPECT_TRUE(engine.suspended());
+    EXPECT_TRUE(take().empty()) << "no behaviour is called";
+    EXPECT_NEAR(engine.time().time, time + 0.02, 1e-9);
+    EXPECT_NEAR(engine.time().fixedTime, fixed + 0.02, 1e-9);
+    EXPECT_NEAR(engine.time().unscaledTime, unscaled + 301 * 0.02, 1e-6);
+    EXPECT_EQ(a->pings, 0);
+
+    // Where it stood: the delayed call is due 0.28 s of game time after the advert.
+    spawn("b");  // created while suspended: it starts once the game goes on
+    frames(1);
+    EXPECT_EQ(of("b"), (std::vector<std::string>{"awake", "onEnable"}));
+    engine.setSuspended(false);
+    frames(1);
+    EXPECT_FALSE(engine.suspended());
+    EXPECT_EQ(of("b"), (std::vector<std::string>{"awake", "onEnable", "start", "fixedUpdate",
+                                                 "update", "lateUpdate"}));
+    frames(12);
+    EXPECT_EQ(a->pings, 0);
+    frames(2);
+    EXPECT_EQ(a->pings, 1);
+}
+
+}  // namespace
+}  // namespace tbtest

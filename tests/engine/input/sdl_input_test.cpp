@@ -137,4 +137,48 @@ TEST_F(SdlInputTest, LosingFocusReleasesEverythingHeld) {
     EXPECT_FALSE(Input::getKeyUp("Right"));
 }
 
+// A controller's B and Back are the back key; Escape stays down while any of them holds it.
+TEST_F(SdlInputTest, ControllerBAndBackAreTheBackKey) {
+    using T = WindowEventType;
+    step({key(T::ControllerButtonDown, "B")});
+    EXPECT_TRUE(Input::getKeyDown("Escape"));
+    step({key(T::KeyDown, "Escape"), key(T::ControllerButtonUp, "B")});
+    EXPECT_TRUE(Input::getKey("Escape")) << "the keyboard still holds it";
+    EXPECT_FALSE(Input::getKeyUp("Escape"));
+    step({key(T::ControllerButtonDown, "Back"), key(T::KeyUp, "Escape")});
+    EXPECT_TRUE(Input::getKey("Escape"));
+    step({key(T::ControllerButtonUp, "Back")});
+    EXPECT_TRUE(Input::getKeyUp("Escape"));
+    step({key(T::ControllerButtonDown, "A"), key(T::ControllerButtonDown, "Start")});
+    EXPECT_FALSE(Input::anyKey()) << "other buttons are not keys";
+}
+
+// While the engine is suspended (an advert over the game) keys go down and up for nobody; the
+// first frame after brings the game what changed meanwhile.
+TEST_F(SdlInputTest, KeyEdgesUnderASuspensionReachTheGameWhenItEnds) {
+    using T = WindowEventType;
+    step({key(T::KeyDown, "Up"), key(T::KeyDown, "Left")});
+    engine.setSuspended(true);
+    step({});
+    step({key(T::KeyUp, "Up"), key(T::KeyDown, "Escape"), key(T::KeyDown, "Right")});
+    EXPECT_FALSE(Input::getKeyDown("Escape"));
+    EXPECT_FALSE(Input::getKeyUp("Up"));
+    step({key(T::KeyUp, "Escape"), mouse(T::MouseDown, 0, 10, 10)});
+    EXPECT_FALSE(Input::getMouseButtonDown(0));
+    EXPECT_TRUE(Input::pointers().size() == 1 && Input::pointers()[0].wentDown)
+        << "the pointer still presses what covers the game";
+    step({mouse(T::MouseUp, 0, 10, 10)});
+    engine.setSuspended(false);
+    step({});
+    EXPECT_TRUE(Input::getKeyUp("Up")) << "let go under the advert";
+    EXPECT_TRUE(Input::getKeyDown("Right")) << "pressed under it and still held";
+    EXPECT_FALSE(Input::getKeyDown("Left")) << "held throughout";
+    EXPECT_TRUE(Input::getKey("Left"));
+    EXPECT_FALSE(Input::getKeyDown("Escape")) << "pressed and let go under it: nothing";
+    EXPECT_FALSE(Input::getKeyUp("Escape"));
+    EXPECT_FALSE(Input::getMouseButtonDown(0) || Input::getMouseButtonUp(0));
+    step({});
+    EXPECT_FALSE(Input::getKeyDown("Right"));
+}
+
 }  // namespace
