@@ -162,8 +162,9 @@ def canvas_components(order=0):
 
 
 def canvas_root(name, children, behaviour=None, order=0):
-    """A screen-space canvas that scales with the screen; the menu behaviour sits on it."""
-    comps = canvas_components(order)
+    """A screen-space canvas that scales with the screen; the menu behaviour sits on it, and
+    the keyboard moves the focus among its controls."""
+    comps = canvas_components(order) + [{"type": "KeyboardNavigation", "ringColor": style.FOCUS_RING}]
     if behaviour:
         comps.append(behaviour)
     return {"name": name, "components": comps, "children": children}

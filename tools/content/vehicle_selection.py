@@ -98,7 +98,10 @@ def canvas():
     next_btn = round_button("NextBtn", "chevron_right", style.ORANGE,
                             rect((1, 0.5), arrow, (-style.SCREEN_MARGIN - 56, arrows_y)),
                             [bs("NextHeli")], icon_scale=0.6)
-    prompt = node("CoinPrompt", rect((0.5, 0), (560, 84), (0, 234)), [image("panel", style.RED)], [
+    # Above the card, so the bars under it stay in view.
+    prompt_y = CARD_BOTTOM + CARD_HEIGHT + 24 + 42
+    prompt = node("CoinPrompt", rect((0.5, 0), (560, 84), (0, prompt_y)),
+                  [image("panel", style.RED)], [
         label("Message", "NOT ENOUGH COINS!", FontSize.ROW, WHITE)], active=False)
     confetti = node("Confetti", rect((0.5, 0.5), (10, 10), (0, 40)), [{"type": "ParticleBurst"}])
     # Where the bike appears: between the top bar and the card, clear of the arrows.
