@@ -46,7 +46,7 @@ def tick(name):
 
 
 def settings_panel():
-    sound_row = node("SoundRow", rect((0.5, 1), (520, 100), (0, -170)), [], [
+    sound_row = node("SoundRow", rect((0.5, 1), (520, 100), (0, -150)), [], [
         label("SoundLabel", "SOUND", FontSize.ROW, INK, r=rect((0, 0.5), (220, 80), (110, 0)),
               align=MIDDLE_LEFT),
         pill_button("SoundOnBtn", "ON", style.GREEN, rect((1, 0.5), (200, 84), (-100, 0)),
@@ -54,13 +54,13 @@ def settings_panel():
         pill_button("SoundOffBtn", "OFF", style.GREY, rect((1, 0.5), (200, 84), (-100, 0)),
                     [mm("SetSound", True)], size=FontSize.ROW, icon="sound_off"),
     ])
-    volume_row = node("VolumeRow", rect((0.5, 1), (520, 90), (0, -272)), [], [
+    volume_row = node("VolumeRow", rect((0.5, 1), (520, 70), (0, -235)), [], [
         label("VolumeLabel", "VOLUME", FontSize.ROW, INK, r=rect((0, 0.5), (220, 80), (110, 0)),
               align=MIDDLE_LEFT),
         slider("VolumeSlider", rect((1, 0.5), (280, 36), (-150, 0)), [mm("SetVolume")],
                value=1.0),
     ])
-    quality_row = node("QualityRow", rect((0.5, 1), (520, 190), (0, -430)), [], [
+    quality_row = node("QualityRow", rect((0.5, 1), (520, 170), (0, -370)), [], [
         label("QualityLabel", "GRAPHICS", FontSize.ROW, INK,
               r=rect((0.5, 1), (520, 50), (0, 0), pivot=(0.5, 1)), align=MIDDLE_LEFT),
         pill_button("LowBtn", "LOW", style.BLUE, rect((0, 0), (240, 96), (120, 48)),
@@ -70,7 +70,8 @@ def settings_panel():
                     [mm("SetQuality", True)], size=FontSize.CHOICE_BUTTON,
                     children=[tick("HighTick")]),
     ])
-    return modal("SettingsPanel", (600, 640), [
+    # As tall as fits between the advert banners of a landscape screen.
+    return modal("SettingsPanel", (600, 552), [
         card_header("SETTINGS"),
         round_button("CloseBtn", "close", style.RED, rect((1, 1), (72, 72), (-54, -48)),
                      [mm("btn_SettingsClose")]),

@@ -227,7 +227,9 @@ def slider(name, r, calls, value=1.0, color=style.ORANGE, min_value=0, max_value
     ], [
         node("FillArea", stretch(4), [], [node("Fill", stretch(), [image("panel", color)])]),
         node("HandleArea", handle_area, [], [
-            node("Handle", rect(size=(height * 1.4, height * 1.4)),
+            # The slider stretches the handle over the handle area's height; the size adds to it,
+            # so the handle is a circle 1.4 times the slider's height.
+            node("Handle", rect(size=(height * 1.4, height * 0.4)),
                  [image("circle", WHITE, raycast=True)]),
         ]),
     ])
