@@ -41,8 +41,23 @@ Selectable* selectableOn(Object& o) {
     return nullptr;
 }
 
-// The controls under `root` that the pointer could press now: their centre is not covered by
+Vec2 centreOf(const RaycastEntry& e) {
+    ScreenRect b = e.layout.screenBounds();
+    return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
+}
+
+// A control the pointer could press now: active, interactable, and its centre not covered by
 // anything else that takes the pointer.
+bool reachable(const RaycastEntry& e, const EventSystem& events) {
+    Graphic* g = e.graphic.get();
+    if (!g) return false;
+    Object& o = g->gameObject();
+    Selectable* s = selectableOn(o);
+    if (!o.activeInHierarchy() || !s || !s->isInteractable()) return false;
+    return events.handlerAt(centreOf(e)) == &o;
+}
+
+// The controls under `root` that the pointer could press now.
 std::vector<Candidate> candidates(const Transform& root) {
     std::vector<Candidate> out;
     UISystem* ui = UISystem::current();
@@ -50,17 +65,11 @@ std::vector<Candidate> candidates(const Transform& root) {
     const EventSystem& events = ui->events();
     for (const RaycastEntry& e : events.targets()) {
         Graphic* g = e.graphic.get();
-        if (!g) continue;
-        Object& o = g->gameObject();
-        if (!o.activeInHierarchy() || !isBelow(o.transform(), root)) continue;
-        Selectable* s = selectableOn(o);
-        if (!s || !s->isInteractable()) continue;
-        if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) { return c.object == &o; }))
+        if (!g || !isBelow(g->gameObject().transform(), root)) continue;
+        Object* o = &g->gameObject();
+        if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) { return c.object == o; }))
             continue;
-        ScreenRect b = e.layout.screenBounds();
-        Vec2 centre{b.x + b.width * 0.5f, b.y + b.height * 0.5f};
-        if (events.handlerAt(centre) != &o) continue;
-        out.push_back({&o, centre});
+        if (reachable(e, events)) out.push_back({o, centreOf(e)});
     }
     return out;
 }
@@ -70,6 +79,14 @@ bool readsBefore(const Candidate& a, const Candidate& b) {
     constexpr float kRow = 24.f;  // pixels within which two controls count as one row
     if (std::fabs(a.centre.y - b.centre.y) > kRow) return a.centre.y > b.centre.y;
     return a.centre.x < b.centre.x;
+}
+
+bool isReachable(Object& o) {
+    UISystem* ui = UISystem::current();
+    if (!ui) return false;
+    for (const RaycastEntry& e : ui->events().targets())
+        if (e.graphic && &e.graphic->gameObject() == &o) return reachable(e, ui->events());
+    return false;
 }
 
 }  // namespace
@@ -144,11 +161,7 @@ void KeyboardNavigation::update() {
     }
     // The ring shows only while the focused control can be pressed (not under a panel).
     Object* f = focused_.get();
-    bool reachable = false;
-    if (f)
-        for (const Candidate& c : candidates(transform()))
-            if (c.object == f) reachable = true;
-    if (reachable)
+    if (f && isReachable(*f))
         showRing(f);
     else
         hideRing();
