@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/app_icon.h"
 #include "app/game_runtime.h"
 #include "app/headless_runner.h"
 #include "engine/core/log.h"
@@ -113,6 +114,9 @@ int runWindowed(const Options& options) {
     }
     followWindowSize(window->width(), window->height());
     window->setTitle(eng::Application::productName());
+    constexpr int kIconSize = 64;
+    if (!window->setIcon(kIconSize, appIconPixels(kIconSize)))
+        eng::Log::warning("The window icon could not be set");
     const auto gameStarted = Clock::now();
 
     HeadlessRunner scripted(rt);  // feeds the script's events; the loop below runs the frames
@@ -137,8 +141,16 @@ int runWindowed(const Options& options) {
     while (true) {
         events.clear();
         bool open = window->pollEvents(events);
-        for (const eng::WindowEvent& e : events)
+        bool toggleFullscreen = false;
+        for (const eng::WindowEvent& e : events) {
             if (e.type == eng::WindowEventType::Resize) followWindowSize(e.width, e.height);
+            // F11 switches between the window and the full screen, as desktop programs do.
+            if (e.type == eng::WindowEventType::KeyDown && e.key == "F11") toggleFullscreen = true;
+        }
+        if (toggleFullscreen) {
+            window->setFullscreen(!window->fullscreen());
+            followWindowSize(window->width(), window->height());
+        }
         input.feed(events);
         if (eng::UISystem* ui = eng::UISystem::current())
             ui->events().setMousePosition(input.mousePosition());

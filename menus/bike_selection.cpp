@@ -10,6 +10,7 @@
 #include "engine/store/player_prefs.h"
 #include "engine/tween/tween.h"
 #include "framework/back_key.h"
+#include "engine/ui/canvas.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 #include "persistence/store_keys.h"
@@ -119,11 +120,21 @@ void BikeSelection::ShowPrice() {
         if (price) price->setText(coinsLabel(priceOf(bikeId)));
         setActive(PlayBtn, false);
         setActive(BuyBtn, true);
+        showAffordable(Preferences::Instance().Coins() >= priceOf(bikeId));
     } else if (owned == 1) {
         if (price) price->setText("Purchased");
         setActive(PlayBtn, true);
         setActive(BuyBtn, false);
     }
+}
+
+void BikeSelection::showAffordable(bool affordable) {
+    eng::Object* buy = BuyBtn.get();
+    if (!buy) return;
+    // The button stays pressable when dimmed: a press says that the coins are not enough.
+    auto* group = buy->getComponent<eng::CanvasGroup>();
+    if (!group) group = buy->addComponent<eng::CanvasGroup>();
+    group->alpha = affordable ? 1.f : kUnaffordableAlpha;
 }
 
 void BikeSelection::ShowCoins() {

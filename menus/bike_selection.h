@@ -1,6 +1,7 @@
 #pragma once
 // The "VehicleSelection" scene: one bike on show at a time with its speed and handling bars and
-// its price; bikes are bought with the coin balance, and Play goes on with the bike shown.
+// its price; bikes are bought with the coin balance, and Play goes on with the bike shown. The buy
+// button is dimmed while the balance is below the shown bike's price.
 #include <vector>
 
 #include "engine/audio/audio_fields.h"
@@ -45,6 +46,8 @@ class BikeSelection : public eng::Behaviour {
 
     static constexpr float kBarSeconds = 0.3f;
     static constexpr float kCoinPromptSeconds = 2.f;
+    // How much of the buy button shows while the balance is below the price.
+    static constexpr float kUnaffordableAlpha = 0.45f;
 
     void NextHeli();
     void PrevHeli();
@@ -71,6 +74,7 @@ class BikeSelection : public eng::Behaviour {
     void checkBtnStatus();
     void ShowSpecs();
     void ShowPrice();
+    void showAffordable(bool affordable);
     // Holds an id to the bikes on show, logging when it had to move it.
     int validBike(int id, const char* what) const;
     int priceOf(int id) const;

@@ -2,6 +2,7 @@
 
 #include "menus/bike_selection.h"
 #include "menus/level_selection.h"
+#include "menus/locked_level_tap.h"
 #include "menus/main_menu_ui.h"
 #include "menus/panel_toggle.h"
 #include "menus/particle_burst.h"
@@ -12,6 +13,7 @@ namespace game {
 void registerMenusComponentTypes() {
     BikeSelection::staticType();
     LevelSelection::staticType();
+    LockedLevelTap::staticType();
     MainMenuUI::staticType();
     PanelToggle::staticType();
     ParticleBurst::staticType();

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/back_key.h"
+#include "menus/locked_level_tap.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 
@@ -26,13 +27,18 @@ void LevelSelection::reflect(eng::Reflector<LevelSelection>& r) {
         .field("ForsetBtn", &LevelSelection::ForsetBtn)
         .field("SeaBtn", &LevelSelection::SeaBtn)
         .field("ForsetLock", &LevelSelection::ForsetLock)
-        .field("SeaLock", &LevelSelection::SeaLock);
+        .field("SeaLock", &LevelSelection::SeaLock)
+        .field("LockedNotice", &LevelSelection::LockedNotice)
+        .field("LockedNoticeText", &LevelSelection::LockedNoticeText)
+        .field("LockedColor", &LevelSelection::LockedColor);
     r.op("OpenMode", &LevelSelection::OpenMode)
         .op("btn_backLevels", &LevelSelection::btn_backLevels)
         .op("btnSelectLevel", &LevelSelection::btnSelectLevel)
         .op("btn_back", &LevelSelection::btn_back)
         .op("btnUnlockAllLevel", &LevelSelection::btnUnlockAllLevel)
-        .op("PlaySound", &LevelSelection::PlaySound);
+        .op("PlaySound", &LevelSelection::PlaySound)
+        .op("ShowLockedNotice", &LevelSelection::ShowLockedNotice)
+        .op("HideLockedNotice", &LevelSelection::HideLockedNotice);
 }
 
 namespace {
@@ -46,23 +52,64 @@ void LevelSelection::start() {
     srcBtnClick.reset(gameObject().addComponent<eng::AudioSource>());
     eng::Time::setTimeScale(1);
 
+    setActive(LockedNotice, false);
     const int unlocked = Preferences::Instance().LevelUnlock();
     for (size_t i = 0; i < levels.size(); ++i) {
         eng::Button* button = levels[i].get();
         if (!button) continue;
-        eng::Transform* lockChild = button->transform().find("lock");
-        if (int(i) > unlocked - 1) {
-            button->setEnabled(false);
-            if (lockChild)
-                if (auto* img = lockChild->gameObject().getComponent<eng::Image>())
-                    img->setSprite(lockPictureOf(i));
-        } else {
-            button->setEnabled(true);
-            if (lockChild) lockChild->gameObject().setActive(false);
-        }
+        if (int(i) > unlocked - 1)
+            showLocked(*button, i);
+        else
+            showOpen(*button, int(i) < unlocked - 1);
     }
     setAreaLock(ForsetBtn.get(), ForsetLock.get(), unlocked >= kForestFirstLevel);
     setAreaLock(SeaBtn.get(), SeaLock.get(), unlocked >= kSeaFirstLevel);
+}
+
+namespace {
+void setChildActive(eng::Button& button, const char* name, bool active) {
+    if (eng::Transform* child = button.transform().find(name))
+        child->gameObject().setActive(active);
+}
+}  // namespace
+
+void LevelSelection::showLocked(eng::Button& button, size_t i) {
+    button.setEnabled(false);
+    if (eng::Transform* lockChild = button.transform().find("lock"))
+        if (auto* img = lockChild->gameObject().getComponent<eng::Image>())
+            img->setSprite(lockPictureOf(i));
+    if (auto* face = button.getComponent<eng::Image>()) face->setColor(LockedColor);
+    setChildActive(button, "Play", false);
+    setChildActive(button, "Done", false);
+    auto* tap = button.getComponent<LockedLevelTap>();
+    if (!tap) tap = button.gameObject().addComponent<LockedLevelTap>();
+    tap->level = int(i) + 1;
+}
+
+void LevelSelection::showOpen(eng::Button& button, bool passed) {
+    button.setEnabled(true);
+    setChildActive(button, "lock", false);
+    setChildActive(button, "Done", passed);
+}
+
+void LevelSelection::ShowLockedNotice(int levelNum) {
+    PlaySound();
+    if (eng::Text* t = LockedNoticeText.get()) {
+        if (levelNum > 1)
+            t->setText("LEVEL " + std::to_string(levelNum) + " IS LOCKED\nFINISH LEVEL " +
+                       std::to_string(levelNum - 1) + " TO REACH IT");
+        else
+            t->setText("LEVEL " + std::to_string(levelNum) + " IS LOCKED");
+    }
+    setActive(LockedNotice, true);
+    // A second tap starts the notice's time afresh.
+    cancelInvoke("HideLockedNotice");
+    invoke("HideLockedNotice", kLockedNoticeSeconds);
+}
+
+void LevelSelection::HideLockedNotice() {
+    cancelInvoke("HideLockedNotice");
+    setActive(LockedNotice, false);
 }
 
 const std::string& LevelSelection::lockPictureOf(size_t i) const {

@@ -1,5 +1,7 @@
 #include "menus/main_menu_ui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/ads/ads.h"
@@ -10,10 +12,12 @@
 #include "engine/platform/screen.h"
 #include "engine/render/quality.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/store/player_prefs.h"
 #include "engine/tween/tween.h"
 #include "framework/back_key.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
+#include "persistence/store_keys.h"
 
 namespace game {
 
@@ -29,7 +33,8 @@ void MainMenuUI::reflect(eng::Reflector<MainMenuUI>& r) {
         .field("LowTick", &MainMenuUI::LowTick)
         .field("HighTick", &MainMenuUI::HighTick)
         .field("congratsPanel", &MainMenuUI::congratsPanel)
-        .field("CoinsText", &MainMenuUI::CoinsText);
+        .field("CoinsText", &MainMenuUI::CoinsText)
+        .field("VolumeSlider", &MainMenuUI::VolumeSlider);
     r.op("btn_Play", &MainMenuUI::btn_Play)
         .op("btn_More_Vem", &MainMenuUI::btn_More_Vem)
         .op("btn_rate_Now", &MainMenuUI::btn_rate_Now)
@@ -43,6 +48,7 @@ void MainMenuUI::reflect(eng::Reflector<MainMenuUI>& r) {
         .op("VideoReward", &MainMenuUI::VideoReward)
         .op("SetSound", &MainMenuUI::SetSound)
         .op("SetQuality", &MainMenuUI::SetQuality)
+        .op("SetVolume", &MainMenuUI::SetVolume)
         .op("PlaySound", &MainMenuUI::PlaySound)
         .op("showCoins", &MainMenuUI::showCoins);
 }
@@ -62,6 +68,7 @@ void MainMenuUI::start() {
 
     Set_initial_Sound();
     Set_initial_Quality();
+    Set_initial_Volume();
     showCoins();
     eng::Ads::showBanner(eng::BannerPosition::Top, eng::BannerSize::Adaptive);
 }
@@ -159,6 +166,31 @@ void MainMenuUI::SetQuality(bool high) {
     eng::QualitySettings::setQualityLevel(high ? 1 : 0);
     Preferences::Instance().QualityStatus(high ? 1 : 0);
     SetQualityUI();
+}
+
+namespace {
+int storedVolumePercent() {
+    int v = eng::PlayerPrefs::GetInt(keys::kMasterVolume, keys::kMasterVolumeDefault);
+    return std::clamp(v, 0, 100);
+}
+}  // namespace
+
+void MainMenuUI::Set_initial_Volume() {
+    float v = storedVolumePercent() / 100.f;
+    eng::AudioListener::masterVolume(v);
+    if (eng::Slider* s = VolumeSlider.get()) s->setValueWithoutNotify(v);
+}
+
+void MainMenuUI::SetVolume() {
+    eng::Slider* s = VolumeSlider.get();
+    if (!s) return;
+    float v = std::clamp(s->normalizedValue(), 0.f, 1.f);
+    eng::AudioListener::masterVolume(v);
+    // Dragging reports every step; the store is written only when the percentage changes.
+    int percent = int(std::lround(v * 100.f));
+    if (percent == storedVolumePercent() && eng::PlayerPrefs::HasKey(keys::kMasterVolume)) return;
+    eng::PlayerPrefs::SetInt(keys::kMasterVolume, percent);
+    eng::PlayerPrefs::Save();
 }
 
 void MainMenuUI::PlaySound() {

@@ -1,13 +1,15 @@
 #pragma once
 // The "MainMenu" scene: coin balance, the way on to level selection, the settings panel (sound
-// and graphics quality), the exit question, the store, maker and privacy pages, and free coins
-// for a rewarded video. At its first frame it applies the stored sound and quality to the engine
-// for the whole run and counts the menu's starts.
+// graphics quality and the master volume), the exit question, the store, maker and privacy pages,
+// and free coins for a rewarded video. At its first frame it applies the stored sound and quality
+// to the engine for the whole run and counts the menu's starts. The master volume (0 to 1 on its
+// slider) scales every sound; the sound switch still mutes whatever the volume.
 #include "engine/audio/audio_fields.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 namespace game {
@@ -27,6 +29,7 @@ class MainMenuUI : public eng::Behaviour {
     eng::Ref<eng::Object> HighTick;
     eng::Ref<eng::Object> congratsPanel;
     eng::Ref<eng::Text> CoinsText;
+    eng::Ref<eng::Slider> VolumeSlider;
 
     // Handlers of the scene's controls.
     void btn_Play();
@@ -42,6 +45,8 @@ class MainMenuUI : public eng::Behaviour {
     void VideoReward(bool completed);
     void SetSound(bool status);
     void SetQuality(bool high);
+    // Applies and stores the value of VolumeSlider.
+    void SetVolume();
     void PlaySound();
     void showCoins();
 
@@ -59,6 +64,7 @@ class MainMenuUI : public eng::Behaviour {
   private:
     void Set_initial_Sound();
     void Set_initial_Quality();
+    void Set_initial_Volume();
     void SetSoundUI();
     void SetQualityUI();
     void openPanel(eng::Object* panel);

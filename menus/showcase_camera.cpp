@@ -16,7 +16,8 @@ void ShowcaseCamera::reflect(eng::Reflector<ShowcaseCamera>& r) {
         .field("targetOffset", &ShowcaseCamera::targetOffset)
         .field("subjectSize", &ShowcaseCamera::subjectSize)
         .field("margin", &ShowcaseCamera::margin)
-        .field("frame", &ShowcaseCamera::frame);
+        .field("frame", &ShowcaseCamera::frame)
+        .field("portraitFrame", &ShowcaseCamera::portraitFrame);
 }
 
 eng::Vec3 ShowcaseCamera::placeFor(float width, float height, const eng::ScreenRect& window) const {
@@ -43,7 +44,9 @@ eng::Vec3 ShowcaseCamera::placeFor(float width, float height, const eng::ScreenR
 void ShowcaseCamera::lateUpdate() {
     float w = float(eng::Screen::width()), h = float(eng::Screen::height());
     eng::ScreenRect window{0, 0, w, h};
-    if (const eng::RectTransform* f = frame.get()) window = f->screenRect();
+    const eng::RectTransform* f = frame.get();
+    if (h > w && portraitFrame.get()) f = portraitFrame.get();
+    if (f) window = f->screenRect();
     transform().setPosition(placeFor(w, h, window));
 }
 

@@ -3,6 +3,8 @@
 // appear with an empty element, `frame`; each frame the camera moves along its own axes so that a
 // box of `subjectSize` (width, height in metres) around `target` fills that element's rectangle on
 // screen, with `margin` to spare, and is centred in it. Without a frame the whole screen is used.
+// On a screen taller than wide, `portraitFrame` takes the place of `frame` when it is set, for
+// layouts whose free room moves when the screen turns.
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -21,6 +23,7 @@ class ShowcaseCamera : public eng::Behaviour {
     eng::Vec2 subjectSize{2.4f, 1.6f};
     float margin = 1.1f;
     eng::Ref<eng::RectTransform> frame;
+    eng::Ref<eng::RectTransform> portraitFrame;
 
     // Where the camera goes for a screen of width x height pixels and a frame rectangle there.
     eng::Vec3 placeFor(float width, float height, const eng::ScreenRect& window) const;

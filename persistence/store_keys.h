@@ -35,6 +35,9 @@ inline constexpr const char* kTotalCurrency = "TotalCurrency";          // integ
 inline constexpr const char* kAlreadyShownCount = "AlreadyShownCount";  // integer, default 0
 inline constexpr const char* kController = "Controller";                // integer, never read
 inline constexpr const char* kNumber = "number";                        // integer, default 0
+// The player's master volume in percent, 0 to 100 (values outside are held to the range).
+inline constexpr const char* kMasterVolume = "masterVolume";  // integer, default 100
+inline constexpr int kMasterVolumeDefault = 100;
 
 // "Level_" + n: stars won on template level n (0 to 3), default 0.
 std::string levelStars(int n);

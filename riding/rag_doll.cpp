@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "framework/oru_events.h"
 
@@ -25,6 +26,33 @@ void RagDollDataCopier::onDisable() {
 
 void RagDollDataCopier::start() {
     SetToPose();
+}
+
+void RagDollDataCopier::lateUpdate() {
+    if (!ragDollShown()) SetToPose();
+}
+
+void RagDollDataCopier::fixedUpdate() {
+    bool shown = ragDollShown();
+    if (shown && !shownAtLastStep) refitJoints();
+    shownAtLastStep = shown;
+}
+
+bool RagDollDataCopier::ragDollShown() const {
+    for (const JointData& part : bodyParts)
+        if (eng::Transform* bone = part.ReTarget.get())
+            return bone->gameObject().activeInHierarchy();
+    return false;
+}
+
+void RagDollDataCopier::refitJoints() {
+    for (const JointData& part : bodyParts) {
+        eng::Transform* bone = part.ReTarget.get();
+        if (!bone) continue;
+        // Setting the connected body again makes the joint afresh from the bones' poses now.
+        for (auto* joint : bone->gameObject().getComponents<eng::Joint>())
+            joint->connectedBody(joint->connectedBody());
+    }
 }
 
 void RagDollDataCopier::OnPlayerRespawn(const Sender&, const EventArgs&) {

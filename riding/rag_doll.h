@@ -1,6 +1,12 @@
 #pragma once
 // The rag-doll rider: RagDollDataCopier poses the rag doll's bones like the seated rider's;
 // RagDollEnabler holds a rag doll frozen for a moment before letting it fall.
+//
+// While the rag doll is hidden the copier keeps it in the rider's pose of the moment (the lean,
+// the hands on the bars), so that a crash shows it where the rider was. Its joints take their
+// rest pose from the bones when they are made; when the rag doll appears again in another pose
+// (a later crash), the copier makes them afresh from that pose before the next physics step, or
+// the joints would wrench the limbs back towards the first crash's pose.
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -39,9 +45,15 @@ class RagDollDataCopier : public Oru {
     void onEnable() override;
     void onDisable() override;
     void start() override;
+    void lateUpdate() override;
+    void fixedUpdate() override;
 
   private:
     void GrabData() {}
+    bool ragDollShown() const;
+    void refitJoints();
+
+    bool shownAtLastStep = false;
 };
 
 class RagDollEnabler : public eng::Behaviour {

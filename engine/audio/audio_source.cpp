@@ -100,11 +100,39 @@ void AudioSource::onDisable() {
     source()->enabled(false);
 }
 
+namespace {
+struct ListenerLevels {
+    float volume = 1.f;
+    float master = 1.f;
+    unsigned generation = 0;
+};
+// A fresh audio state (Audio::reset) starts at full volume, as its new mixer does.
+ListenerLevels& levels() {
+    static ListenerLevels l;
+    if (l.generation != Audio::generation()) l = ListenerLevels{1.f, 1.f, Audio::generation()};
+    return l;
+}
+float unit(float v) {
+    return v > 1.f ? 1.f : (v >= 0.f ? v : 0.f);  // NaN reads as 0
+}
+void applyLevels() {
+    Audio::mixer().volume(levels().volume * levels().master);
+}
+}  // namespace
+
 float AudioListener::volume() {
-    return Audio::mixer().volume();
+    return levels().volume;
 }
 void AudioListener::volume(float v) {
-    Audio::mixer().volume(v);
+    levels().volume = unit(v);
+    applyLevels();
+}
+float AudioListener::masterVolume() {
+    return levels().master;
+}
+void AudioListener::masterVolume(float v) {
+    levels().master = unit(v);
+    applyLevels();
 }
 bool AudioListener::pause() {
     return Audio::mixer().paused();

@@ -2,7 +2,9 @@
 // Audio components. An AudioSource plays a clip through the mixer; its scene fields are
 // "clip" (a clip name), "volume", "pitch", "loop", "playOnAwake" and "mute". A disabled source
 // (or one on an inactive object) is silent and refuses to play. AudioListener carries the
-// class-wide listener volume and pause, which apply to every source.
+// class-wide listener volume and pause, which apply to every source, and the player's master
+// volume, which scales the listener volume: a listener volume of 0 stays silent at any master
+// volume, and switching the listener back to 1 keeps the player's level.
 #include <vector>
 
 #include "engine/audio/audio_fields.h"
@@ -68,6 +70,9 @@ class AudioListener : public Component {
   public:
     static float volume();
     static void volume(float v);
+    // Held within [0, 1]; the mix plays at volume() x masterVolume().
+    static float masterVolume();
+    static void masterVolume(float v);
     static bool pause();
     static void pause(bool p);
 };

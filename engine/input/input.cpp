@@ -249,7 +249,14 @@ void Input::setVirtualAxis(std::string_view name, float value) {
 
 bool Input::isValidKeyName(std::string_view n) {
     if (n.size() == 1) return std::isupper(static_cast<unsigned char>(n[0])) || std::isdigit(static_cast<unsigned char>(n[0]));
-    return n == "Up" || n == "Down" || n == "Left" || n == "Right" || n == "Space" || n == "Escape" || n == "Return";
+    if (n.size() >= 2 && n.size() <= 3 && n[0] == 'F' && n[1] != '0') {
+        int f = 0;
+        for (char c : n.substr(1)) f = std::isdigit(static_cast<unsigned char>(c)) ? f * 10 + (c - '0') : 99;
+        return f >= 1 && f <= 12;
+    }
+    return n == "Up" || n == "Down" || n == "Left" || n == "Right" || n == "Space" || n == "Escape" ||
+           n == "Return" || n == "Tab" || n == "Backspace" || n == "LeftShift" || n == "RightShift" ||
+           n == "LeftControl" || n == "RightControl";
 }
 
 void Input::queue(InputEvent e) {

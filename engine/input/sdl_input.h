@@ -4,9 +4,10 @@
 // from down to up; the input layer then lets the first touch drive the primary pointer and
 // counts taps. Only the left mouse button is the pointer. Keys keep the names the game uses
 // ("A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape" — also the phone's back
-// key —, "Return"); others are dropped. A game controller's B and Back buttons are the back
-// key too: "Escape" is held while any of them is. When the window loses focus, held keys, the
-// mouse button and touches are released, so nothing stays stuck down.
+// key —, "Return", "Tab", "Backspace", the shift and control keys, "F1"-"F12"); others are
+// dropped. A game controller's B and Back buttons are the back key too: "Escape" is held while
+// any of them is. When the window loses focus, held keys, the mouse button and touches are
+// released, so nothing stays stuck down.
 #include <cstdint>
 #include <map>
 #include <set>

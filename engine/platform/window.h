@@ -77,6 +77,9 @@ class Window {
     void setSize(int width, int height);
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // The window's icon: size x size pixels, 4 bytes each (red, green, blue, alpha), rows from the
+    // top. False when the pixels do not match the size or the platform refuses the icon.
+    bool setIcon(int size, const std::vector<uint8_t>& rgba);
     // The OpenGL entry point of that name for the current context (for the renderer's loader).
     static void* glProcAddress(const char* name);
 

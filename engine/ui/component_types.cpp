@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/keyboard_navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -19,6 +20,7 @@ void registerUiComponentTypes() {
     Graphic::staticType();
     MeshEffect::staticType();
     Image::staticType();
+    KeyboardNavigation::staticType();
     RectTransform::staticType();
     Selectable::staticType();
     Slider::staticType();

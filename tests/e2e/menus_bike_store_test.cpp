@@ -1,9 +1,12 @@
 // The bike store end to end: the first visit, browsing to both ends, buying at exactly the
-// balance, "Purchased" after coming back, too few coins, the stored bike, and riding on.
+// balance, "Purchased" after coming back, too few coins (a dimmed buy button, a notice that leaves
+// the bars in view), the stored bike, and riding on.
 #include <cmath>
 
 #include "engine/ads/ads.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "menus/bike_selection.h"
 #include "menus_fixture.h"
 
@@ -148,6 +151,46 @@ TEST(MenusBikeStore, TooFewCoinsShowsTheNoticeForTwoSecondsAndStoresNothing) {
     EXPECT_TRUE(isActive("Canvas/CoinPrompt"));
     run.seconds(0.3);
     EXPECT_FALSE(isActive("Canvas/CoinPrompt"));
+}
+
+float buyAlpha() {
+    auto* group = findAny(kBuy)->getComponent<eng::CanvasGroup>();
+    return group ? group->alpha : 1.f;
+}
+
+bool overlaps(const eng::ScreenRect& a, const eng::ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+TEST(MenusBikeStore, BuyIsDimmedWhileTheBalanceIsShortAndTheNoticeLeavesTheBarsInView) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        TempDir data;
+        MenuRun run(data.str(), "VehicleSelection", w, h);
+        ASSERT_TRUE(run.ok()) << run.error();
+        run.frames(1);
+        const int price1 = store()->Price[1], price2 = store()->Price[2];
+        ASSERT_LT(price1, price2);
+        PlayerPrefs::SetInt("coins", price1);
+        run.press("NextBtn");
+        EXPECT_FLOAT_EQ(buyAlpha(), 1.f) << "bike 1 costs exactly the balance";
+        run.press("NextBtn");
+        EXPECT_LT(buyAlpha(), 0.6f) << "bike 2 costs more than the balance";
+        run.press("BuyBtn");  // dimmed, yet it answers with the notice
+        run.frames(1);
+        ASSERT_TRUE(isActive("Canvas/CoinPrompt"));
+        eng::ScreenRect prompt =
+            findAny("Canvas/CoinPrompt")->getComponent<eng::RectTransform>()->screenRect();
+        for (const char* bar : {"Canvas/InfoCard/SpeedBarRow", "Canvas/InfoCard/HandlingBarRow"}) {
+            eng::ScreenRect r = findAny(bar)->getComponent<eng::RectTransform>()->screenRect();
+            EXPECT_FALSE(overlaps(prompt, r)) << bar << " at " << w << "x" << h;
+        }
+        // With the balance topped up the same bike is no longer dimmed when shown again.
+        PlayerPrefs::SetInt("coins", price2);
+        run.press("PrevBtn");
+        run.press("NextBtn");
+        EXPECT_FLOAT_EQ(buyAlpha(), 1.f);
+    }
 }
 
 TEST(MenusBikeStore, OpensOnTheStoredBikeAndRidesItThroughTheLoadingScene) {

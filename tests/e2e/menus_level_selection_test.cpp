@@ -1,5 +1,6 @@
-// Level and area selection end to end: locks follow the highest open level, a level button stores
-// the level and opens the bike store at the next frame, back buttons, unlock-all.
+// Level and area selection end to end: locks follow the highest open level, locked tiles look
+// locked and say which level opens them, passed levels are ticked, a level button stores the level
+// and opens the bike store at the next frame, back buttons, unlock-all.
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "menus/level_selection.h"
@@ -69,6 +70,57 @@ TEST(MenusLevelSelection, LockedAreaAndLevelButtonsDoNothing) {
     run.frames(3);
     EXPECT_EQ(run.scene(), "LevelSelection");
     EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1);
+}
+
+TEST(MenusLevelSelection, LockedTilesAreGreyShowNoPlayMarkAndNameTheLevelThatOpensThem) {
+    TempDir data;
+    MenuRun run(data.str(), "LevelSelection");
+    ASSERT_TRUE(run.ok()) << run.error();
+    PlayerPrefs::SetInt("levelUnlock", 4);
+    run.frames(1);
+    const eng::Color locked = findAny("Canvas")->getComponent<game::LevelSelection>()->LockedColor;
+    for (int n = 1; n <= 10; ++n) {
+        eng::Color face = findAny(levelPath(n))->getComponent<eng::Image>()->color();
+        EXPECT_EQ(face == locked, n > 4) << "level " << n;
+        EXPECT_EQ(findAny(levelPath(n) + "/Play")->activeSelf(), n <= 4) << "level " << n;
+    }
+    run.press("ValleyBtn");
+    EXPECT_FALSE(isActive("Canvas/LevelsPanel/LockedNotice"));
+    run.press("Level6");
+    EXPECT_TRUE(isActive("Canvas/LevelsPanel/LockedNotice"));
+    EXPECT_EQ(textOf("Canvas/LevelsPanel/LockedNotice/Message"),
+              "LEVEL 6 IS LOCKED\nFINISH LEVEL 5 TO REACH IT");
+    // A second tap a second later keeps the notice up for its full time from then.
+    run.seconds(1);
+    run.press("Level9");
+    EXPECT_EQ(textOf("Canvas/LevelsPanel/LockedNotice/Message"),
+              "LEVEL 9 IS LOCKED\nFINISH LEVEL 8 TO REACH IT");
+    run.seconds(1.8);
+    EXPECT_TRUE(isActive("Canvas/LevelsPanel/LockedNotice"));
+    run.seconds(0.3);
+    EXPECT_FALSE(isActive("Canvas/LevelsPanel/LockedNotice"));
+    // Nothing was chosen: the screen stays and the stored level is untouched.
+    run.frames(2);
+    EXPECT_EQ(run.scene(), "LevelSelection");
+    EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1);
+    // An open level's tile goes on as before, without the notice.
+    run.press("Level3");
+    EXPECT_FALSE(isActive("Canvas/LevelsPanel/LockedNotice"));
+    run.frames(1);
+    EXPECT_EQ(run.scene(), "VehicleSelection");
+}
+
+TEST(MenusLevelSelection, LevelsPassedOnTheWayToTheHighestOpenOneAreTicked) {
+    for (int unlock : {1, 4, 11, 30}) {
+        TempDir data;
+        MenuRun run(data.str(), "LevelSelection");
+        ASSERT_TRUE(run.ok()) << run.error();
+        PlayerPrefs::SetInt("levelUnlock", unlock);
+        run.frames(1);
+        for (int n = 1; n <= 30; ++n)
+            EXPECT_EQ(findAny(levelPath(n) + "/Done")->activeSelf(), n < unlock)
+                << "level " << n << " at " << unlock;
+    }
 }
 
 TEST(MenusLevelSelection, ALevelButtonOpensTheStoreAtTheNextFrame) {

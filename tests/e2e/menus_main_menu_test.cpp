@@ -1,13 +1,17 @@
 // The main menu end to end: first start, the start counter, sound and quality applied for the
-// whole run and kept across restarts, the sliding panels, free coins, the web pages and quitting.
+// whole run and kept across restarts, the master volume, the sliding panels, keyboard focus, free
+// coins, the web pages and quitting.
 #include <cmath>
 
 #include "engine/ads/ads.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/time.h"
 #include "engine/platform/screen.h"
 #include "engine/render/quality.h"
+#include "engine/ui/keyboard_navigation.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "menus/main_menu_ui.h"
 #include "menus_fixture.h"
 
@@ -23,6 +27,31 @@ constexpr const char* kSoundOff = "Canvas/SettingsPanel/Slider/SoundRow/SoundOff
 constexpr const char* kLowTick = "Canvas/SettingsPanel/Slider/QualityRow/LowBtn/LowTick";
 constexpr const char* kHighTick = "Canvas/SettingsPanel/Slider/QualityRow/HighBtn/HighTick";
 constexpr const char* kCoins = "Canvas/TopBar/Coins/CoinsText";
+constexpr const char* kVolume = "Canvas/SettingsPanel/Slider/VolumeRow/VolumeSlider";
+
+eng::Slider* volumeSlider() {
+    return findAny(kVolume)->getComponent<eng::Slider>();
+}
+
+// A key pressed and released, a frame each.
+void tap(MenuRun& run, const char* key) {
+    for (auto kind : {eng::InputEvent::Kind::KeyDown, eng::InputEvent::Kind::KeyUp}) {
+        eng::InputEvent e;
+        e.kind = kind;
+        e.key = key;
+        run.runtime().input().queue(std::move(e));
+        run.frames(1);
+    }
+}
+
+eng::KeyboardNavigation* navigation() {
+    return findAny("Canvas")->getComponent<eng::KeyboardNavigation>();
+}
+
+std::string focusedName() {
+    eng::Object* f = navigation()->focused();
+    return f ? f->name() : "";
+}
 
 // Where the slide has got to: the Transform a tween moves, once laid out; before its first
 // layout the rectangle's own position.
@@ -103,6 +132,95 @@ TEST(MenusMainMenu, SoundSwitchSurvivesARestart) {
     again.press("SoundOffBtn");
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.f);
     EXPECT_EQ(PlayerPrefs::GetInt("sound"), 1);
+}
+
+TEST(MenusMainMenu, VolumeSliderScalesTheMixIsStoredAndTheSoundSwitchStillMutes) {
+    TempDir data;
+    {
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        run.frames(1);
+        EXPECT_FLOAT_EQ(volumeSlider()->value(), 1.f);
+        EXPECT_FLOAT_EQ(eng::AudioListener::masterVolume(), 1.f);
+        run.press("SettingsBtn");
+        run.seconds(0.6);
+        volumeSlider()->setValue(0.4f);  // as a drag would
+        run.frames(1);
+        EXPECT_FLOAT_EQ(eng::AudioListener::masterVolume(), 0.4f);
+        EXPECT_FLOAT_EQ(eng::Audio::mixer().volume(), 0.4f);
+        EXPECT_EQ(PlayerPrefs::GetInt("masterVolume"), 40);
+        run.press("SoundOnBtn");  // sound off
+        EXPECT_FLOAT_EQ(eng::Audio::mixer().volume(), 0.f);
+        EXPECT_FLOAT_EQ(eng::AudioListener::masterVolume(), 0.4f);
+        run.press("SoundOffBtn");  // and on again, at the player's level
+        EXPECT_FLOAT_EQ(eng::Audio::mixer().volume(), 0.4f);
+    }
+    eng::AudioListener::masterVolume(1.f);
+    MenuRun again(data.str(), "MainMenu");
+    ASSERT_TRUE(again.ok()) << again.error();
+    again.frames(1);
+    EXPECT_FLOAT_EQ(volumeSlider()->value(), 0.4f);
+    EXPECT_FLOAT_EQ(eng::AudioListener::masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(eng::Audio::mixer().volume(), 0.4f);
+}
+
+TEST(MenusMainMenu, AStoredVolumeOutsideTheRangeIsHeldToIt) {
+    for (auto [stored, expected] : {std::pair{250, 1.f}, std::pair{-5, 0.f}}) {
+        TempDir data;
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        PlayerPrefs::SetInt("masterVolume", stored);
+        run.frames(1);
+        EXPECT_FLOAT_EQ(eng::AudioListener::masterVolume(), expected) << stored;
+        EXPECT_FLOAT_EQ(volumeSlider()->value(), expected) << stored;
+    }
+}
+
+TEST(MenusMainMenu, TabAndArrowsMoveAVisibleFocusAndReturnPressesIt) {
+    TempDir data;
+    MenuRun run(data.str(), "MainMenu");
+    ASSERT_TRUE(run.ok()) << run.error();
+    run.frames(1);
+    EXPECT_EQ(navigation()->focused(), nullptr);
+    // Tab goes through every control of the screen in reading order and comes round again.
+    std::vector<std::string> order;
+    for (int i = 0; i < 8; ++i) {
+        tap(run, "Tab");
+        order.push_back(focusedName());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"SettingsBtn", "ExitBtn", "PlayBtn", "RateBtn",
+                                               "MoreGamesBtn", "FreeCoinsBtn", "PrivacyBtn",
+                                               "SettingsBtn"}));
+    EXPECT_TRUE(isActive("Canvas/TopBar/SettingsBtn/FocusRing"));
+    // Arrows go to the nearest control that way, sideways distance counting double.
+    tap(run, "Down");
+    EXPECT_EQ(focusedName(), "PrivacyBtn");
+    EXPECT_TRUE(isActive("Canvas/BottomRow/PrivacyBtn/FocusRing"));
+    EXPECT_EQ(findAny("Canvas/TopBar/SettingsBtn/FocusRing"), nullptr) << "one ring, moved";
+    tap(run, "Left");
+    EXPECT_EQ(focusedName(), "FreeCoinsBtn");
+    tap(run, "Up");
+    EXPECT_EQ(focusedName(), "PlayBtn");
+    tap(run, "Up");
+    ASSERT_EQ(focusedName(), "SettingsBtn");
+    // Return presses the focused control: here the settings button opens its panel, whose
+    // controls are then the only ones the focus reaches.
+    tap(run, "Return");
+    EXPECT_TRUE(isActive(kSettings));
+    run.seconds(0.6);
+    for (int i = 0; i < 7; ++i) {
+        tap(run, "Tab");
+        eng::Object* f = navigation()->focused();
+        ASSERT_NE(f, nullptr);
+        EXPECT_NE(f->transform().parent()->gameObject().name(), "TopBar") << focusedName();
+        EXPECT_NE(focusedName(), "PlayBtn");
+    }
+    // On the volume slider Left and Right move the value.
+    for (int i = 0; i < 8 && focusedName() != "VolumeSlider"; ++i) tap(run, "Tab");
+    ASSERT_EQ(focusedName(), "VolumeSlider");
+    tap(run, "Left");
+    EXPECT_NEAR(eng::AudioListener::masterVolume(), 0.9f, 1e-5);
+    EXPECT_EQ(PlayerPrefs::GetInt("masterVolume"), 90);
 }
 
 TEST(MenusMainMenu, QualitySwitchSetsTheEngineLevelAndTicks) {

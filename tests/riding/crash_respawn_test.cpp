@@ -1,4 +1,5 @@
 // Crashes, checkpoints, the finish and respawning, ridden through the engine and the physics.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "bike_fixture.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "riding/camera_controller.h"
@@ -367,6 +369,50 @@ TEST(RagDoll, EnablerFreezesTheBonesForThreeSecondsThenLetsThemFall) {
     w.seconds(1);
     // Nothing holds it: not even the ground it was above.
     EXPECT_LT(w.find("Doll/Hip")->transform().position().y, -1.f);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// How far the arms' joints stand open: the widest gap between a joint's anchor on the limb and
+// the point on the connected bone it should meet.
+float widestArmJointGap(const bikeController& b) {
+    float widest = 0;
+    for (auto* j : b.RagdollObject->getComponentsInChildren<eng::CharacterJoint>(true)) {
+        const std::string& bone = j->gameObject().name();
+        eng::Rigidbody* other = j->connectedBody();
+        if (!other || (bone.find("Arm") == std::string::npos)) continue;
+        eng::Vec3 onLimb = j->transform().transformPoint(j->anchor());
+        eng::Vec3 onParent = other->transform().transformPoint(j->connectedAnchor());
+        widest = std::max(widest, eng::Vec3::distance(onLimb, onParent));
+    }
+    return widest;
+}
+
+// The rag doll appears in the rider's pose of the moment, and its joints fit that pose: the arms
+// stay on the shoulders and elbows through the first crash and through a crash after a respawn.
+TEST(RagDoll, ArmsStayJoinedThroughACrashAndACrashAfterARespawn) {
+    for (float x : {8.f, 12.f, 16.f, 24.f, 32.f}) {
+        RideWorld w;
+        w.loadFlat(trigger("CheckPoint", 4, "Untagged", kCheckPointChildren) + "," +
+                   obstacle("Barrier", x) + "," + obstacle("Barrier2", x + 30));
+        startRiding(w);
+        bikeController* b = w.bike();
+        for (int crash = 0; crash < 2; ++crash) {
+            ASSERT_TRUE(rideUntil(w, 15, [&] { return !BikeControllerProbe::canDetectFall(*b); }));
+            float widest = 0;
+            for (int i = 0; i < 75; ++i) {  // 1.5 s
+                widest = std::max(widest, widestArmJointGap(*b));
+                w.steps(1);
+            }
+            EXPECT_LT(widest, 0.2f) << "barrier at " << x << ", crash " << crash + 1;
+            ASSERT_TRUE(rideUntil(w, 4, [&] { return BikeControllerProbe::canDetectFall(*b); }));
+            w.throttle(1);
+        }
+    }
 }
 
 }  // namespace

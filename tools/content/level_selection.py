@@ -1,5 +1,5 @@
 """Level selection (scenes/LevelSelection.json): three area cards, then a grid of the area's ten
-levels; locked levels and areas show a lock."""
+levels; locked levels and areas show a lock, passed levels a tick."""
 from collections import namedtuple
 
 from . import style
@@ -7,7 +7,7 @@ from .json_writer import content_file
 from .scenery import backdrop
 from .style import FontSize, WHITE, white
 from .ui import (Ref, back_button, button, call, canvas_root, icon_image, image, label, lip, node,
-                 rect, scene, shadowed_title, stretch, top_bar, top_strip)
+                 rect, scene, shadowed_title, stretch, text, top_bar, top_strip)
 
 PATH = "scenes/LevelSelection.json"
 HEADER = [
@@ -83,7 +83,18 @@ def level_tile(n, k, color):
         node("Play", rect((0.5, 0), (34, 34), (0, 30)), [icon_image("play", white(0.9))]),
         node("lock", rect((0.5, 0), (50, 50), (0, 32)),
              [image("panel", style.LEVEL_LOCK, preserveAspect=True)], []),
+        # Shown on levels passed on the way to the highest open one.
+        node("Done", rect((1, 1), (44, 44), (-6, -6)), [image("circle", style.GREEN)], [
+            node("Check", rect(size=(28, 28)), [icon_image("check")])], active=False),
     ])
+
+
+def locked_notice():
+    """The note that a tapped locked level shows for a moment, under the grid."""
+    return node("LockedNotice", rect((0.5, 0.5), (600, 96), (0, -250)),
+                [image("panel", style.INK)], [
+        node("Message", stretch(6), [text("LEVEL 2 IS LOCKED", FontSize.NOTE, style.COIN)]),
+    ], active=False)
 
 
 def area_levels(i, area):
@@ -104,7 +115,7 @@ def canvas():
     ])
     levels_panel = node("LevelsPanel", stretch(), [],
                         [screen_top_bar("SELECT LEVEL", "btn_backLevels")] +
-                        [area_levels(i, a) for i, a in enumerate(AREAS)],
+                        [area_levels(i, a) for i, a in enumerate(AREAS)] + [locked_notice()],
                         active=False)
     level_count = len(AREAS) * LEVELS_PER_AREA
     behaviour = {
@@ -121,6 +132,9 @@ def canvas():
         "SeaBtn": Ref("SeaBtn"),
         "ForsetLock": Ref("ForsetLock"),
         "SeaLock": Ref("SeaLock"),
+        "LockedNotice": Ref("LockedNotice"),
+        "LockedNoticeText": Ref("LockedNotice/Message"),
+        "LockedColor": style.LEVEL_LOCKED,
     }
     return canvas_root(CANVAS, [mode_panel, levels_panel], behaviour)
 

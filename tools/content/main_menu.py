@@ -1,16 +1,16 @@
-"""The main menu (scenes/MainMenu.json): coins, play, settings (sound, graphics), quit, store
-pages, free coins, over the hills with a bike on a mound."""
+"""The main menu (scenes/MainMenu.json): coins, play, settings (sound, volume, graphics), quit,
+store pages, free coins, over the hills with a bike on a mound."""
 from . import style
 from .json_writer import content_file
 from .scenery import backdrop, display_bike, solid
 from .style import FontSize, INK, WHITE
 from .ui import (MIDDLE_LEFT, Ref, call, canvas_root, card_header, coin_counter, icon_image, image,
                  label, modal, node, pill_button, rect, round_button, scene, shadowed_title,
-                 stretch, top_bar, top_bar_button)
+                 slider, stretch, top_bar, top_bar_button)
 
 PATH = "scenes/MainMenu.json"
 HEADER = [
-    "The main menu: coins, play, settings (sound, graphics), quit, store pages, free coins.",
+    "The main menu: coins, play, settings (sound, volume, graphics), quit, store pages, free coins.",
     "Generated: edit tools/content/main_menu.py and run `python3 -m tools.content`.",
 ]
 CANVAS = "Canvas"  # the menu behaviour lives on the canvas root
@@ -46,7 +46,7 @@ def tick(name):
 
 
 def settings_panel():
-    sound_row = node("SoundRow", rect((0.5, 1), (520, 100), (0, -170)), [], [
+    sound_row = node("SoundRow", rect((0.5, 1), (520, 100), (0, -150)), [], [
         label("SoundLabel", "SOUND", FontSize.ROW, INK, r=rect((0, 0.5), (220, 80), (110, 0)),
               align=MIDDLE_LEFT),
         pill_button("SoundOnBtn", "ON", style.GREEN, rect((1, 0.5), (200, 84), (-100, 0)),
@@ -54,7 +54,13 @@ def settings_panel():
         pill_button("SoundOffBtn", "OFF", style.GREY, rect((1, 0.5), (200, 84), (-100, 0)),
                     [mm("SetSound", True)], size=FontSize.ROW, icon="sound_off"),
     ])
-    quality_row = node("QualityRow", rect((0.5, 1), (520, 190), (0, -330)), [], [
+    volume_row = node("VolumeRow", rect((0.5, 1), (520, 70), (0, -235)), [], [
+        label("VolumeLabel", "VOLUME", FontSize.ROW, INK, r=rect((0, 0.5), (220, 80), (110, 0)),
+              align=MIDDLE_LEFT),
+        slider("VolumeSlider", rect((1, 0.5), (280, 36), (-150, 0)), [mm("SetVolume")],
+               value=1.0),
+    ])
+    quality_row = node("QualityRow", rect((0.5, 1), (520, 170), (0, -370)), [], [
         label("QualityLabel", "GRAPHICS", FontSize.ROW, INK,
               r=rect((0.5, 1), (520, 50), (0, 0), pivot=(0.5, 1)), align=MIDDLE_LEFT),
         pill_button("LowBtn", "LOW", style.BLUE, rect((0, 0), (240, 96), (120, 48)),
@@ -64,11 +70,13 @@ def settings_panel():
                     [mm("SetQuality", True)], size=FontSize.CHOICE_BUTTON,
                     children=[tick("HighTick")]),
     ])
-    return modal("SettingsPanel", (600, 540), [
+    # As tall as fits between the advert banners of a landscape screen.
+    return modal("SettingsPanel", (600, 552), [
         card_header("SETTINGS"),
         round_button("CloseBtn", "close", style.RED, rect((1, 1), (72, 72), (-54, -48)),
                      [mm("btn_SettingsClose")]),
         sound_row,
+        volume_row,
         quality_row,
         label("Version", "TRIALBIKE 0.1.0", FontSize.CAPTION, style.GREY,
               r=rect((0.5, 0), (400, 30), (0, 30)), bold=False),
@@ -137,14 +145,19 @@ def canvas():
         "HighTick": Ref("HighTick"),
         "congratsPanel": Ref("CongratsPanel"),
         "CoinsText": Ref("CoinsText"),
+        "VolumeSlider": Ref("VolumeSlider"),
     }
-    children = [bar, title, play, bottom_row(), settings_panel(), exit_panel(), congrats_panel(),
-                loading]
+    # Where the bike on the mound appears: beside PLAY on a wide screen, between PLAY and the round
+    # buttons on a tall one (the camera frames it there, see files()).
+    bike_window = node("BikeWindow", rect((1, 0.5), (360, 300), (-200, -20)))
+    bike_window_tall = node("BikeWindowTall", rect((0.5, 0), (640, 270), (0, 350)))
+    children = [bike_window, bike_window_tall, bar, title, play, bottom_row(), settings_panel(),
+                exit_panel(), congrats_panel(), loading]
     return canvas_root(CANVAS, children, behaviour)
 
 
 def show_bike():
-    """A bike on a mound beside the title; on a tall screen it is out of view."""
+    """A bike on a mound; the camera keeps it in view whatever the screen's shape."""
     mound_shape = {
         "type": "MeshFilter",
         "shape": "TerrainStrip",
@@ -159,4 +172,14 @@ def show_bike():
 
 
 def files(content_dir):
-    return {PATH: content_file(HEADER, scene(backdrop() + show_bike() + [canvas()]))}
+    showcase = {
+        "type": "ShowcaseCamera",
+        "target": Ref("ShowBike"),
+        "targetOffset": [0, 0.75, 0],
+        "subjectSize": [2.4, 1.7],
+        "margin": 1.12,
+        "frame": Ref("BikeWindow"),
+        "portraitFrame": Ref("BikeWindowTall"),
+    }
+    objects = backdrop(extra_cam=showcase)
+    return {PATH: content_file(HEADER, scene(objects + show_bike() + [canvas()]))}

@@ -22,6 +22,7 @@ SHADE = [0.05, 0.08, 0.13, 0.72]  # dims the screen behind a modal panel
 LOADING_SHADE = [0.06, 0.09, 0.14, 0.92]
 COUNTER_BACK = [0.08, 0.12, 0.2, 0.78]  # the pill behind the coin counter
 LEVEL_LOCK = [0.07, 0.1, 0.16, 0.92]  # the lock on a level tile
+LEVEL_LOCKED = "#8d96a3"  # a locked level tile
 LIP = [0, 0, 0, 0.22]  # the darker edge under a button
 TITLE_SHADOW = [0, 0, 0, 0.35]
 
@@ -81,6 +82,7 @@ BUTTON_TINT = {
     "disabledColor": [0.6, 0.6, 0.6, 1],
     "fadeDuration": 0.08,
 }
+FOCUS_RING = "#ffc83d"  # the ring around the control the keyboard has chosen
 LIP_HEIGHT = 10  # the darker edge under a pill button or a level tile
 LIP_DROP = 4  # how far the lip shows below the button
 PILL_ICON_SCALE = 1.1  # a pill button's icon, times its caption size

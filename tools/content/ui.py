@@ -162,8 +162,9 @@ def canvas_components(order=0):
 
 
 def canvas_root(name, children, behaviour=None, order=0):
-    """A screen-space canvas that scales with the screen; the menu behaviour sits on it."""
-    comps = canvas_components(order)
+    """A screen-space canvas that scales with the screen; the menu behaviour sits on it, and
+    the keyboard moves the focus among its controls."""
+    comps = canvas_components(order) + [{"type": "KeyboardNavigation", "ringColor": style.FOCUS_RING}]
     if behaviour:
         comps.append(behaviour)
     return {"name": name, "components": comps, "children": children}
@@ -226,7 +227,9 @@ def slider(name, r, calls, value=1.0, color=style.ORANGE, min_value=0, max_value
     ], [
         node("FillArea", stretch(4), [], [node("Fill", stretch(), [image("panel", color)])]),
         node("HandleArea", handle_area, [], [
-            node("Handle", rect(size=(height * 1.4, height * 1.4)),
+            # The slider stretches the handle over the handle area's height; the size adds to it,
+            # so the handle is a circle 1.4 times the slider's height.
+            node("Handle", rect(size=(height * 1.4, height * 0.4)),
                  [image("circle", WHITE, raycast=True)]),
         ]),
     ])

@@ -98,7 +98,9 @@ def canvas():
     next_btn = round_button("NextBtn", "chevron_right", style.ORANGE,
                             rect((1, 0.5), arrow, (-style.SCREEN_MARGIN - 56, arrows_y)),
                             [bs("NextHeli")], icon_scale=0.6)
-    prompt = node("CoinPrompt", rect((0.5, 0), (560, 84), (0, 234)), [image("panel", style.RED)], [
+    # Over the card's price and buy row, where the press was: the bars and the bike stay in view.
+    prompt = node("CoinPrompt", rect((0.5, 0), (600, 96), (0, CARD_BOTTOM + 26 + 46)),
+                  [image("panel", style.RED)], [
         label("Message", "NOT ENOUGH COINS!", FontSize.ROW, WHITE)], active=False)
     confetti = node("Confetti", rect((0.5, 0.5), (10, 10), (0, 40)), [{"type": "ParticleBurst"}])
     # Where the bike appears: between the top bar and the card, clear of the arrows.

@@ -92,11 +92,14 @@ TEST_F(SdlInputTest, QuickTapsCountUp) {
 
 TEST_F(SdlInputTest, KeysByTheGamesNamesAndEscapeAsBack) {
     step({key(WindowEventType::KeyDown, "Escape"), key(WindowEventType::KeyDown, "Tab"),
-          key(WindowEventType::KeyDown, "F5"), key(WindowEventType::KeyDown, "G")});
+          key(WindowEventType::KeyDown, "F11"), key(WindowEventType::KeyDown, "F13"),
+          key(WindowEventType::KeyDown, "Tabulator"), key(WindowEventType::KeyDown, "G")});
     EXPECT_TRUE(Input::getKeyDown("Escape"));
     EXPECT_TRUE(Input::getKeyDown("G"));
-    EXPECT_FALSE(Input::getKey("Tab"));
-    EXPECT_FALSE(Input::getKey("F5"));
+    EXPECT_TRUE(Input::getKeyDown("Tab"));  // menus move their focus with it
+    EXPECT_TRUE(Input::getKeyDown("F11"));
+    EXPECT_FALSE(Input::getKey("F13"));
+    EXPECT_FALSE(Input::getKey("Tabulator"));
     // A second down without an up is no new press.
     step({key(WindowEventType::KeyDown, "G")});
     EXPECT_FALSE(Input::getKeyDown("G"));
