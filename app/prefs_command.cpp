@@ -151,6 +151,11 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const bool readOnly = req.verb == "list" || req.verb == "get";
     eng::SettingsStore store;
     std::error_code ec;
+    // A file in the folder's place holds no settings: saying "none" would hide the mistake.
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        err << "trialbike prefs: " << dir << " is not a folder\n";
+        return 1;
+    }
     // Looking at the settings must not create a data folder for a game never run here.
     const bool fileExists =
         std::filesystem::exists(std::filesystem::path(dir) / eng::SettingsStore::kFileName, ec);
@@ -180,6 +185,11 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         return 0;
     }
 
+    if (!readOnly && store.isReadOnly()) {
+        err << "trialbike prefs: the settings in " << store.path()
+            << " cannot be written (read-only, or in use by another program); nothing changed\n";
+        return 1;
+    }
     if (req.verb == "set") {
         if (req.intValue)
             store.setInt(key, *req.intValue);

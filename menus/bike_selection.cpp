@@ -9,6 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
 #include "engine/tween/tween.h"
+#include "framework/saturating.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 #include "persistence/store_keys.h"
@@ -151,7 +152,8 @@ void BikeSelection::Buy() {
         return;
     }
     PlayerPrefs::SetInt(keys::bikeUnlock(bikeId), 1);
-    Preferences::Instance().Coins(coins - price);
+    // A price below zero (a scene fault) must not wrap the balance either.
+    Preferences::Instance().Coins(SaturatingAdd(coins, price == INT_MIN ? INT_MAX : -price));
     ShowCoins();
     if (ParticleBurst* c = Confetti.get()) c->Play();
     ShowHeli();
