@@ -137,7 +137,7 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
             bool ok = false;
             if (v.is_string()) m->shader(shaderKindFromName(v.get<std::string>(), &ok));
             if (!ok)
-                return fail("unknown shader " + v.dump() +
+                return fail("unknown shader " + jsonExcerpt(v) +
                             " (Standard, Unlit, Scenery, SceneryUnlit, Sky, Transparent)");
         } else if (key == "name") {
             if (!v.is_string()) return fail("material name must be text");

@@ -85,13 +85,15 @@ bool SceneManager::loadBuildList(std::string* error) {
         Json j = SceneBuilder::parseFile(path);
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
             throw SceneError(path + ": expected {\"scenes\": [names]}");
-        buildList_.clear();
+        // Read whole before it replaces the list: a bad file leaves the list as it was.
+        std::vector<std::string> names;
         for (auto& s : j["scenes"]) {
             if (!s.is_string() || !safeTemplateName(s.get<std::string>()) ||
                 s.get<std::string>().find('/') != std::string::npos)
                 throw SceneError(path + ": scene names are plain names, got " + jsonExcerpt(s));
-            buildList_.push_back(s.get<std::string>());
+            names.push_back(s.get<std::string>());
         }
+        buildList_ = std::move(names);
         return true;
     } catch (const SceneError& e) {
         lastError_ = e.what();
