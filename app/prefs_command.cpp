@@ -152,7 +152,13 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     eng::SettingsStore store;
     std::error_code ec;
     // A file in the folder's place holds no settings: saying "none" would hide the mistake.
-    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+    const bool dirExists = std::filesystem::exists(dir, ec);
+    if (ec) {  // a name too long, a folder on the way that is a file: nothing can be read there
+        err << "trialbike prefs: cannot read the settings in " << dir << ": " << ec.message()
+            << "\n";
+        return 1;
+    }
+    if (dirExists && !std::filesystem::is_directory(dir, ec)) {
         err << "trialbike prefs: " << dir << " is not a folder\n";
         return 1;
     }
