@@ -146,8 +146,10 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         {"1 accel 0 0\n", 1},
         {"1 jump\n", 1},
         {"-1 key down Up\n", 1},
-        {"0.5 key down Up\n1 press Pl\xffay\n", 2},  // not UTF-8
-        {"1 press \xc3\n", 1},                       // a character cut short
+        {"0.5 key down Up\n1 press Pl\xff"
+         "ay\n",
+         2},                    // not UTF-8
+        {"1 press \xc3\n", 1},  // a character cut short
     };
     for (auto& [text, line] : cases) {
         std::string err;
