@@ -13,7 +13,9 @@
 
 GameRuntime::GameRuntime() = default;
 
-GameRuntime::~GameRuntime() { shutdown(); }
+GameRuntime::~GameRuntime() {
+    shutdown();
+}
 
 eng::EngineSystem* GameRuntime::system(const std::string& name) const {
     for (auto& [n, s] : systems_)
@@ -34,7 +36,15 @@ void readAppInfo(const std::string& contentDir) {
                                   j.value("identifier", std::string("org.trialbike.game")),
                                   j.value("version", std::string("0.1.0")));
         // The quality drawn until the game applies the player's own (the splash screen).
-        eng::QualitySettings::setQualityLevel(j.value("qualityLevel", 1));
+        int quality = 1;
+        if (auto q = j.find("qualityLevel"); q != j.end()) {
+            // The engine holds the level within its range; the number must be one an int holds.
+            if (eng::fitsInt(*q))
+                quality = q->get<int>();
+            else
+                eng::Log::warning(contentDir + "/app.json: qualityLevel must be a whole number");
+        }
+        eng::QualitySettings::setQualityLevel(quality);
         // The interstitial cap holds in every advert mode; 0 switches it off.
         eng::Ads::setInterstitialInterval(j.value("interstitialIntervalSeconds", 0.f));
         // The web addresses the buttons open.
@@ -61,9 +71,13 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     bool headless = options.mode != Options::Mode::Play;
     int w = options.screenW, h = options.screenH;
     eng::Screen::setSize(w, h);
-    if (options.orientation == "portrait") eng::Screen::setOrientation(eng::ScreenOrientation::Portrait);
-    else if (options.orientation == "landscape") eng::Screen::setOrientation(eng::ScreenOrientation::LandscapeLeft);
-    else eng::Screen::setOrientation(h > w ? eng::ScreenOrientation::Portrait : eng::ScreenOrientation::LandscapeLeft);
+    if (options.orientation == "portrait")
+        eng::Screen::setOrientation(eng::ScreenOrientation::Portrait);
+    else if (options.orientation == "landscape")
+        eng::Screen::setOrientation(eng::ScreenOrientation::LandscapeLeft);
+    else
+        eng::Screen::setOrientation(h > w ? eng::ScreenOrientation::Portrait
+                                          : eng::ScreenOrientation::LandscapeLeft);
     if (options.memoryMb > 0) eng::SystemInfo::setSystemMemorySize(options.memoryMb);
     eng::Application::setOpenURLEnabled(!headless);
 

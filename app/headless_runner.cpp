@@ -55,9 +55,12 @@ void sendPointer(eng::Object* o, int which) {
     for (size_t i = 0; i < o->components().size(); ++i) {
         auto* h = dynamic_cast<eng::PointerHandler*>(o->components()[i].get());
         if (!h || !o->components()[i]->isActiveAndEnabled()) continue;
-        if (which == 0) h->onPointerDown(data);
-        else if (which == 1) h->onPointerUp(data);
-        else h->onPointerClick(data);
+        if (which == 0)
+            h->onPointerDown(data);
+        else if (which == 1)
+            h->onPointerUp(data);
+        else
+            h->onPointerClick(data);
     }
 }
 }  // namespace
@@ -71,15 +74,33 @@ void HeadlessRunner::deliver(const ScriptEvent& e) {
     ie.position = e.position;
     ie.acceleration = e.acceleration;
     switch (e.kind) {
-        case K::KeyDown: ie.kind = IK::KeyDown; break;
-        case K::KeyUp: ie.kind = IK::KeyUp; break;
-        case K::PointerDown: ie.kind = IK::PointerDown; break;
-        case K::PointerMove: ie.kind = IK::PointerMove; break;
-        case K::PointerUp: ie.kind = IK::PointerUp; break;
-        case K::TouchDown: ie.kind = IK::TouchDown; break;
-        case K::TouchMove: ie.kind = IK::TouchMove; break;
-        case K::TouchUp: ie.kind = IK::TouchUp; break;
-        case K::Accel: ie.kind = IK::Accel; break;
+        case K::KeyDown:
+            ie.kind = IK::KeyDown;
+            break;
+        case K::KeyUp:
+            ie.kind = IK::KeyUp;
+            break;
+        case K::PointerDown:
+            ie.kind = IK::PointerDown;
+            break;
+        case K::PointerMove:
+            ie.kind = IK::PointerMove;
+            break;
+        case K::PointerUp:
+            ie.kind = IK::PointerUp;
+            break;
+        case K::TouchDown:
+            ie.kind = IK::TouchDown;
+            break;
+        case K::TouchMove:
+            ie.kind = IK::TouchMove;
+            break;
+        case K::TouchUp:
+            ie.kind = IK::TouchUp;
+            break;
+        case K::Accel:
+            ie.kind = IK::Accel;
+            break;
         case K::Press:
         case K::Hold:
         case K::Release: {
@@ -90,7 +111,8 @@ void HeadlessRunner::deliver(const ScriptEvent& e) {
             ie.action = [name, kind, line] {
                 eng::Object* o = findControl(name);
                 if (!o) {
-                    eng::Log::warning("Script line " + std::to_string(line) + ": no active control named '" + name + "'");
+                    eng::Log::warning("Script line " + std::to_string(line) +
+                                      ": no active control named '" + name + "'");
                     return;
                 }
                 if (coveredWhileSuspended(*o)) {
@@ -148,8 +170,10 @@ int runHeadless(const Options& options) {
     }
     HeadlessRunner runner(rt);
     runner.setScript(std::move(events));
-    long frames = options.frames ? *options.frames
-                                 : long(std::llround((options.seconds ? *options.seconds : 10.0) * options.fps));
+    long frames =
+        options.frames
+            ? *options.frames
+            : long(std::llround((options.seconds ? *options.seconds : 10.0) * options.fps));
     // A scene refused in the middle of the run is an authoring fault like a bad start scene: the
     // run stops there, the dump shows the state it stopped in, and the exit status says so.
     auto& scenes = rt.scenes();
@@ -164,7 +188,9 @@ int runHeadless(const Options& options) {
             std::fprintf(stderr, "trialbike: cannot write %s\n", options.dumpFile.c_str());
             return 2;
         }
-        out << dumpState(rt).dump(2) << "\n";
+        // Texts from the store, the log or the scene need not be UTF-8: malformed bytes are
+        // written as U+FFFD, so the dump is always valid JSON.
+        out << dumpState(rt).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     }
     rt.shutdown();
     return refused ? 2 : 0;

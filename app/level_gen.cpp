@@ -174,35 +174,59 @@ bool apply(Builder& b, const std::string& piece, bool sea, std::string* error) {
         }
         return true;
     };
+    // The limits of level_gen.h: what the pieces build grows with these numbers.
+    auto length = [&](double v, const char* what) {
+        if (v > 0 && v <= kMaxPieceLength) return true;
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "more than 0 and at most %g m", kMaxPieceLength);
+        return fail(error, "'" + piece + "': the " + what + " must be " + limit);
+    };
+    auto height = [&](double v, const char* what) {
+        if (std::fabs(v) <= kMaxHeight) return true;
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "at most %g m", kMaxHeight);
+        return fail(error, "'" + piece + "': the " + what + " must be " + limit);
+    };
     if (b.finished) return fail(error, "'" + piece + "' comes after the finish");
     if (op != "checkpoint" && op != "obstacle" && op != "beam" && op != "finish")
         b.pieceStarts.push_back(b.x);
     if (op == "flat") {
-        if (!need(1, 1)) return false;
-        if (a[0] <= 0) return fail(error, "'" + piece + "': the length must be positive");
+        if (!need(1, 1) || !length(a[0], "length")) return false;
         b.to(b.x + a[0], b.y);
     } else if (op == "slope") {
-        if (!need(2, 2)) return false;
+        if (!need(2, 2) || !length(a[0], "length") || !height(a[1], "rise")) return false;
         // A climb with rounded ends: no kink at either end.
         b.curve(a[0], a[1], [](double t) { return t - std::sin(2 * kPi * t) / (2 * kPi); });
     } else if (op == "hill") {
-        if (!need(2, 2)) return false;
+        if (!need(2, 2) || !length(a[0], "length") || !height(a[1], "height")) return false;
         b.curve(a[0], a[1], [](double t) { return (1 - std::cos(2 * kPi * t)) / 2; });
     } else if (op == "bumps") {
-        if (!need(3, 3) || a[0] < 1) return false;
+        if (!need(3, 3)) return false;
+        if (a[0] < 1 || a[0] > kMaxBumps || a[0] != std::floor(a[0]))
+            return fail(error, "'" + piece +
+                                   "': the number of bumps must be a whole number from 1 to " +
+                                   std::to_string(kMaxBumps));
+        if (!length(a[1], "length of a bump") || !height(a[2], "height")) return false;
         for (int i = 0; i < int(a[0]); ++i)
             b.curve(a[1], a[2], [](double t) { return (1 - std::cos(2 * kPi * t)) / 2; });
     } else if (op == "ramp") {
-        if (!need(2, 2)) return false;
+        if (!need(2, 2) || !length(a[0], "length") || !height(a[1], "height")) return false;
         b.curve(a[0], a[1], [](double t) { return t * t; });
     } else if (op == "step") {
-        if (!need(1, 2)) return false;
+        if (!need(1, 2) || !height(a[0], "rise")) return false;
         double width = a.size() > 1 ? a[1] : 0.3;
+        if (!(width >= 0 && width <= kMaxPieceLength)) {
+            char limit[64];
+            std::snprintf(limit, sizeof limit, "from 0 to %g m", kMaxPieceLength);
+            return fail(error, "'" + piece + "': the width must be " + limit);
+        }
         b.to(b.x + width, b.y + a[0]);
     } else if (op == "gap" || op == "water") {
-        if (!need(1, 3) || a[0] <= 0) return false;
+        if (!need(1, 3) || !length(a[0], "width")) return false;
         double land = a.size() > 1 ? a[1] : 0;
         double depth = a.size() > 2 ? a[2] : 6;
+        if (!height(land, "rise") || !height(depth, "depth")) return false;
+        if (depth <= 0) return fail(error, "'" + piece + "': the depth must be more than 0");
         double x0 = b.x, rimL = b.y, rimR = b.y + land;
         double bottom = std::min(rimL, rimR) - depth;
         b.inPit = true;
@@ -222,13 +246,22 @@ bool apply(Builder& b, const std::string& piece, bool sea, std::string* error) {
             return fail(error,
                         "'" + piece + "': unknown obstacle (log, crate, barrel, rock, spikes)");
         if (!need(0, 1)) return false;
-        b.obstacles.push_back({w[1], b.x, b.y, a.empty() ? 1.0 : a[0]});
+        const double scale = a.empty() ? 1.0 : a[0];
+        if (!(scale > 0 && scale <= kMaxObstacleScale))
+            return fail(error, "'" + piece + "': the scale must be more than 0 and at most " +
+                                   std::to_string(int(kMaxObstacleScale)));
+        b.obstacles.push_back({w[1], b.x, b.y, scale});
     } else if (op == "beam") {
         // A log hung across the course, out of reach of a bike that rolls under it: it knocks
         // off a rider flying too high, every time, so it asks for the speed to be held back.
         if (!need(1, 2)) return false;
         if (a[0] < 1) return fail(error, "'" + piece + "': the beam must hang 1 m or higher");
-        b.beams.push_back({"log", b.x, b.y + a[0], a.size() > 1 ? a[1] : 1.0});
+        if (!height(a[0], "beam's height")) return false;
+        const double scale = a.size() > 1 ? a[1] : 1.0;
+        if (!(scale > 0 && scale <= kMaxObstacleScale))
+            return fail(error, "'" + piece + "': the scale must be more than 0 and at most " +
+                                   std::to_string(int(kMaxObstacleScale)));
+        b.beams.push_back({"log", b.x, b.y + a[0], scale});
     } else if (op == "finish") {
         if (!need(0, 0)) return false;
         b.finish = {b.x, b.y};
@@ -733,20 +766,52 @@ bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::stri
     }
     if (!j.contains("levels") || !j["levels"].is_array())
         return fail(error, path + ": expected {\"levels\": [...]}");
+    if (j["levels"].size() > size_t(kMaxLevels))
+        return fail(error, path + ": " + std::to_string(j["levels"].size()) + " levels; at most " +
+                               std::to_string(kMaxLevels));
     out->clear();
     int n = 0;
     for (auto& l : j["levels"]) {
         ++n;
         LevelDesc d;
         d.number = n;
+        const std::string where = path + ": level " + std::to_string(n) + ": ";
+        // A whole number of the file within [lo, hi], else a message naming the field.
+        auto whole = [&](const char* key, long long lo, long long hi, long long def, long long* v) {
+            if (!l.contains(key)) return *v = def, true;
+            const OJson& x = l[key];
+            bool inRange = false;
+            if (x.is_number_unsigned()) {
+                const unsigned long long u = x.get<unsigned long long>();
+                inRange = u <= (unsigned long long)hi && (long long)u >= lo;
+            } else if (x.is_number_integer()) {
+                inRange = x.get<long long>() >= lo && x.get<long long>() <= hi;
+            }
+            if (!inRange)
+                return fail(error, where + key + " must be a whole number from " +
+                                       std::to_string(lo) + " to " + std::to_string(hi));
+            *v = x.get<long long>();
+            return true;
+        };
+        long long lives = 0, seed = 0;
         try {
+            if (!l.is_object())
+                return fail(error, where + "expected {\"area\": ..., \"course\": [...]}");
             d.area = l.at("area").get<std::string>();
-            d.lives = l.value("lives", 3);
+            if (!whole("lives", 1, kMaxLives, 3, &lives) ||
+                !whole("seed", 0, 4294967295LL, n, &seed))
+                return false;
+            d.lives = int(lives);
+            d.seed = unsigned(seed);
             d.briefing = l.value("briefing", std::string());
-            d.seed = l.value("seed", unsigned(n));
-            for (auto& c : l.at("course")) d.course.push_back(c.get<std::string>());
+            const OJson& course = l.at("course");
+            if (!course.is_array()) return fail(error, where + "course must be a list of pieces");
+            if (course.size() > size_t(kMaxPieces))
+                return fail(error, where + std::to_string(course.size()) +
+                                       " course pieces; at most " + std::to_string(kMaxPieces));
+            for (auto& c : course) d.course.push_back(c.get<std::string>());
         } catch (const std::exception& e) {
-            return fail(error, path + ": level " + std::to_string(n) + ": " + e.what());
+            return fail(error, where + e.what());
         }
         if (d.area != "meadow" && d.area != "forest" && d.area != "sea")
             return fail(error,
@@ -766,9 +831,14 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
     b.pts.push_back({-14, 9});
     b.to(-13, 0);
     b.to(0, 0);
+    if (desc.course.size() > size_t(kMaxPieces))
+        return fail(error, name + ": more than " + std::to_string(kMaxPieces) + " course pieces");
     for (const auto& piece : desc.course) {
         std::string err;
         if (!apply(b, piece, sea, &err)) return fail(error, name + ": " + err);
+        if (b.x > kMaxCourseLength)
+            return fail(error, name + ": '" + piece + "': the course is longer than " +
+                                   std::to_string(int(kMaxCourseLength)) + " m");
     }
     if (!b.finished) return fail(error, name + ": the course has no finish");
     // Run-out past the finish: level ground for longer than a bike at full speed covers before

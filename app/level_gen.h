@@ -20,6 +20,15 @@
 //
 // Scenery (trees, rocks, docks, hills, water) is placed from the level's seed, so the same
 // description always gives the same file.
+//
+// Limits (a description beyond them is refused with the level and piece named, so that a typo
+// such as "flat 1e9" cannot build a course of a billion metres): at most kMaxLevels levels and
+// kMaxPieces pieces a level; every length (flat, slope, hill, ramp, one bump, gap, water, a
+// step's width) at most kMaxPieceLength metres, and more than 0 (a step's width may be 0);
+// every rise, drop, height or pit depth at most kMaxHeight metres; at most kMaxBumps bumps in
+// one piece; an obstacle scale above 0 and at most kMaxObstacleScale; a course at most
+// kMaxCourseLength metres from the start to the finish; lives a whole number from 1 to
+// kMaxLives; a seed a whole number from 0 to 4294967295.
 #include <string>
 #include <vector>
 
@@ -28,6 +37,15 @@
 namespace levels {
 
 using OJson = nlohmann::ordered_json;
+
+inline constexpr int kMaxLevels = 999;
+inline constexpr int kMaxPieces = 1000;
+inline constexpr double kMaxPieceLength = 1000;
+inline constexpr double kMaxHeight = 200;
+inline constexpr int kMaxBumps = 200;
+inline constexpr double kMaxObstacleScale = 20;
+inline constexpr double kMaxCourseLength = 20000;
+inline constexpr int kMaxLives = 99;
 
 struct LevelDesc {
     int number = 1;

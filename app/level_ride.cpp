@@ -82,16 +82,25 @@ bool ownContent(const std::string& from, const std::string& to, int level, std::
         *error = "cannot copy " + from + ": " + ec.message();
         return false;
     }
-    nlohmann::json build;
+    // Only the scene names are taken over: anything else in the file is not written back (a
+    // value nested too deep to write would otherwise stop the tool).
+    nlohmann::json scenes = nlohmann::json::array();
     try {
         std::ifstream in(to + "/build.json");
-        build = nlohmann::json::parse(in, nullptr, true, true);
+        auto build = nlohmann::json::parse(in, nullptr, true, true);
+        for (const auto& s : build.at("scenes")) {
+            if (!s.is_string()) {
+                *error = from + "/build.json: scene names are plain names";
+                return false;
+            }
+            scenes.push_back(s);
+        }
     } catch (const std::exception& e) {
         *error = from + "/build.json: " + e.what();
         return false;
     }
-    build["scenes"].push_back(kOwnScene);
-    std::ofstream(to + "/build.json") << build.dump(2);
+    scenes.push_back(kOwnScene);
+    std::ofstream(to + "/build.json") << nlohmann::json{{"scenes", scenes}}.dump(2);
     std::ofstream(to + "/scenes/" + kOwnScene + ".json") << ownScene(level).dump(2);
     return true;
 }

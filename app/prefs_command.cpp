@@ -151,6 +151,17 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const bool readOnly = req.verb == "list" || req.verb == "get";
     eng::SettingsStore store;
     std::error_code ec;
+    // A file in the folder's place holds no settings: saying "none" would hide the mistake.
+    const bool dirExists = std::filesystem::exists(dir, ec);
+    if (ec) {  // a name too long, a folder on the way that is a file: nothing can be read there
+        err << "trialbike prefs: cannot read the settings in " << dir << ": " << ec.message()
+            << "\n";
+        return 1;
+    }
+    if (dirExists && !std::filesystem::is_directory(dir, ec)) {
+        err << "trialbike prefs: " << dir << " is not a folder\n";
+        return 1;
+    }
     // Looking at the settings must not create a data folder for a game never run here.
     const bool fileExists =
         std::filesystem::exists(std::filesystem::path(dir) / eng::SettingsStore::kFileName, ec);
@@ -180,6 +191,11 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         return 0;
     }
 
+    if (!readOnly && store.isReadOnly()) {
+        err << "trialbike prefs: the settings in " << store.path()
+            << " cannot be written (read-only, or in use by another program); nothing changed\n";
+        return 1;
+    }
     if (req.verb == "set") {
         if (req.intValue)
             store.setInt(key, *req.intValue);

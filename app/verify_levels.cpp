@@ -11,6 +11,7 @@
 #include "app/level_gen.h"
 #include "app/level_ride.h"
 #include "app/script.h"
+#include "engine/scene/scene_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +19,10 @@ namespace levels {
 
 namespace {
 
-// The number of levels in the level set of a scene file, or 0.
-size_t levelSetSize(const nlohmann::json& objects) {
-    if (!objects.is_array()) return 0;
+// The number of levels in the level set of a scene file, or 0. Objects deeper than the scene
+// loader accepts are not looked at (and the file is refused when it is loaded).
+size_t levelSetSize(const nlohmann::json& objects, int depth = 1) {
+    if (!objects.is_array() || depth > eng::SceneBuilder::kMaxObjectDepth) return 0;
     for (const auto& o : objects) {
         if (o.contains("components") && o["components"].is_array())
             for (const auto& c : o["components"])
@@ -28,7 +30,7 @@ size_t levelSetSize(const nlohmann::json& objects) {
                     c["Levels"].is_array())
                     return c["Levels"].size();
         if (o.contains("children"))
-            if (size_t n = levelSetSize(o["children"])) return n;
+            if (size_t n = levelSetSize(o["children"], depth + 1)) return n;
     }
     return 0;
 }
@@ -141,7 +143,8 @@ bool LevelCheck::ok() const {
 
 int levelCount(const std::string& contentDir) {
     int n = 0;
-    while (fs::exists(contentDir + "/templates/levels/" + levelName(n + 1) + ".json")) ++n;
+    std::error_code ec;
+    while (fs::exists(contentDir + "/templates/levels/" + levelName(n + 1) + ".json", ec)) ++n;
     return n;
 }
 
@@ -150,8 +153,8 @@ std::string sceneFor(const std::string& contentDir, int level) {
         std::ifstream in(contentDir + "/scenes/GamePlay.json");
         if (!in) return "";
         auto scene = nlohmann::json::parse(in, nullptr, true, true);
-        if (int(levelSetSize(scene.value("objects", nlohmann::json::array()))) >= level)
-            return "GamePlay";
+        auto objects = scene.find("objects");  // not value(): that copies, and copying recurses
+        if (objects != scene.end() && int(levelSetSize(*objects)) >= level) return "GamePlay";
     } catch (const std::exception&) {
         // A scene that cannot be read is reported when it is loaded; here it just is not used.
     }

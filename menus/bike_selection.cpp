@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "framework/back_key.h"
 #include "engine/ui/canvas.h"
+#include "framework/saturating.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 #include "persistence/store_keys.h"
@@ -163,7 +164,8 @@ void BikeSelection::Buy() {
         return;
     }
     PlayerPrefs::SetInt(keys::bikeUnlock(bikeId), 1);
-    Preferences::Instance().Coins(coins - price);
+    // A price below zero (a scene fault) must not wrap the balance either.
+    Preferences::Instance().Coins(SaturatingAdd(coins, price == INT_MIN ? INT_MAX : -price));
     ShowCoins();
     if (ParticleBurst* c = Confetti.get()) c->Play();
     ShowHeli();

@@ -14,7 +14,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/back_key.h"
+#include "framework/saturating.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
 #include "persistence/store_keys.h"
@@ -61,7 +63,7 @@ void MainMenuUI::start() {
     eng::AudioListener::pause(false);
     eng::Time::setTimeScale(1);
 
-    int starts = Preferences::Instance().RateUs() + 1;
+    int starts = SaturatingAdd(Preferences::Instance().RateUs(), 1);
     Preferences::Instance().RateUs(starts);
     eng::Log::info(std::to_string(starts));
     if ((starts & 7) == 0) eng::Log::info("in rateus");
@@ -70,6 +72,7 @@ void MainMenuUI::start() {
     Set_initial_Quality();
     Set_initial_Volume();
     showCoins();
+    showSaveNotice();
     eng::Ads::showBanner(eng::BannerPosition::Top, eng::BannerSize::Adaptive);
 }
 
@@ -151,7 +154,7 @@ void MainMenuUI::BtnWatchVideo() {
 
 void MainMenuUI::VideoReward(bool completed) {
     if (!completed) return;
-    Preferences::Instance().Coins(Preferences::Instance().Coins() + 1000);
+    Preferences::Instance().Coins(SaturatingAdd(Preferences::Instance().Coins(), 1000));
     setActive(congratsPanel, true);
     showCoins();
 }
@@ -250,6 +253,33 @@ void MainMenuUI::closePanel(eng::Object* panel) {
         else
             m->OnExitClosed();
     });
+}
+
+// A line at the foot of the menu, under the panels, when the store cannot keep what the player
+// does (a read-only or locked settings file): they should know before they play, not after.
+void MainMenuUI::showSaveNotice() {
+    if (saveNoticeShown || eng::PlayerPrefs::store().canSave()) return;
+    saveNoticeShown = true;
+    eng::Log::warning("Main menu: progress cannot be saved to " + eng::PlayerPrefs::store().path());
+    eng::Object* notice = eng::Object::create("SaveNotice", &transform());
+    if (eng::Object* panel = SettingsPanel.get();
+        panel && panel->transform().parent() == &transform())
+        notice->transform().setSiblingIndex(panel->transform().siblingIndex());
+    auto* rect = notice->addComponent<eng::RectTransform>();
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 0});
+    rect->setPivot({0.5f, 0});
+    rect->setSizeDelta({-40, 44});
+    rect->setAnchoredPosition({0, 24});
+    auto* text = notice->addComponent<eng::Text>();
+    text->setText(kSaveNoticeText);
+    text->setFontSize(26);
+    text->setFontStyle(eng::Text::FontStyle::Bold);
+    text->setAlignment(eng::TextAnchor::MiddleCenter);
+    text->setBestFit(true);
+    text->setBestFitRange(14, 26);
+    text->setColor({1.f, 0.93f, 0.55f, 1.f});
+    text->setRaycastTarget(false);
 }
 
 void MainMenuUI::OnSettingsClosed() {

@@ -2,8 +2,9 @@
 // The "MainMenu" scene: coin balance, the way on to level selection, the settings panel (sound
 // graphics quality and the master volume), the exit question, the store, maker and privacy pages,
 // and free coins for a rewarded video. At its first frame it applies the stored sound and quality
-// to the engine for the whole run and counts the menu's starts. The master volume (0 to 1 on its
-// slider) scales every sound; the sound switch still mutes whatever the volume.
+// to the engine for the whole run and counts the menu's starts; when the settings cannot be saved
+// it says so, once a run. The master volume (0 to 1 on its slider) scales every sound; the sound
+// switch still mutes whatever the volume.
 #include "engine/audio/audio_fields.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
@@ -50,6 +51,11 @@ class MainMenuUI : public eng::Behaviour {
     void PlaySound();
     void showCoins();
 
+    // Whether the player has been told this run that progress cannot be saved (once a run).
+    static inline bool saveNoticeShown = false;
+    static constexpr const char* kSaveNoticeText =
+        "Progress cannot be saved: the settings file cannot be written.";
+
     // Where a closed panel's slider rests, and how long a slide takes.
     static constexpr float kHiddenY = -1200.f;
     static constexpr float kSlideSeconds = 0.5f;
@@ -71,6 +77,7 @@ class MainMenuUI : public eng::Behaviour {
     void closePanel(eng::Object* panel);
     void OnSettingsClosed();
     void OnExitClosed();
+    void showSaveNotice();
 
     eng::Ref<eng::AudioSource> srcBtnClick;
     // Opened and not yet asked to close (a closing panel stays up while it slides out).

@@ -14,6 +14,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "framework/back_key.h"
+#include "framework/saturating.h"
 #include "persistence/preferences.h"
 #include "riding/bike_controller.h"
 #include "session/checkpoint_signal.h"
@@ -301,7 +302,7 @@ void GameManager2::LevelComplete() {
 
 eng::Routine GameManager2::waitlevelComplete() {
     eng::Log::info("Level Complete");
-    Preferences::Instance().Coins(Preferences::Instance().Coins() + kLevelReward);
+    Preferences::Instance().Coins(SaturatingAdd(Preferences::Instance().Coins(), kLevelReward));
     const Preferences prefs = Preferences::Instance();
     if (prefs.Level() == prefs.LevelUnlock() && prefs.LevelUnlock() < levelCount())
         Preferences::Instance().LevelUnlock(prefs.LevelUnlock() + 1);

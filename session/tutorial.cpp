@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "framework/extensions.h"
 #include "framework/oru_events.h"
+#include "framework/saturating.h"
 #include "persistence/store_keys.h"
 
 namespace game {
@@ -44,8 +45,9 @@ void Tutorial::start() {
             OruEvents::OnGameStart.Raise(nullptr);
         }
     }
-    eng::PlayerPrefs::SetInt(keys::kAlreadyShownCount,
-                             eng::PlayerPrefs::GetInt(keys::kAlreadyShownCount, 0) + 1);
+    eng::PlayerPrefs::SetInt(
+        keys::kAlreadyShownCount,
+        SaturatingAdd(eng::PlayerPrefs::GetInt(keys::kAlreadyShownCount, 0), 1));
 }
 
 void Tutorial::update() {

@@ -1,6 +1,8 @@
 #include "engine/render/render_assets.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "engine/core/log.h"
@@ -36,6 +38,11 @@ bool safeName(const std::string& name) {
     return true;
 }
 
+// A number a float holds (1e300 is not one).
+bool isFloat(const Json& j) {
+    return j.is_number() && std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+
 bool readColor(const Json& j, Color& c) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
@@ -49,7 +56,7 @@ bool readColor(const Json& j, Color& c) {
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     for (const auto& x : j)
-        if (!x.is_number()) return false;
+        if (!isFloat(x)) return false;
     c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
          j.size() == 4 ? j[3].get<float>() : 1.f};
     return true;
@@ -58,7 +65,7 @@ bool readColor(const Json& j, Color& c) {
 bool readNumbers(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!isFloat(j[i])) return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -137,7 +144,7 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
             bool ok = false;
             if (v.is_string()) m->shader(shaderKindFromName(v.get<std::string>(), &ok));
             if (!ok)
-                return fail("unknown shader " + v.dump() +
+                return fail("unknown shader " + jsonExcerpt(v) +
                             " (Standard, Unlit, Scenery, SceneryUnlit, Sky, Transparent)");
         } else if (key == "name") {
             if (!v.is_string()) return fail("material name must be text");
@@ -160,15 +167,15 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
             else
                 m->mainTextureOffset({xy[0], xy[1]});
         } else if (key == "renderQueue") {
-            if (!v.is_number_integer()) return fail("renderQueue: expected a whole number");
+            if (!fitsInt(v)) return fail("renderQueue: expected a whole number");
             m->renderQueue(v.get<int>());
         } else if (key == "floats" || key == "colors" || key == "vectors" || key == "textures") {
             if (!v.is_object()) return fail(key + ": expected an object of named values");
             for (auto p = v.begin(); p != v.end(); ++p) {
                 const std::string& prop = p.key();
                 if (key == "floats") {
-                    if (!p.value().is_number())
-                        return fail("floats." + prop + ": expected a number");
+                    if (!isFloat(p.value()))
+                        return fail("floats." + prop + ": expected a number a float holds");
                     m->setFloat(prop, p.value().get<float>());
                 } else if (key == "colors") {
                     Color c;

@@ -25,11 +25,16 @@ void CallbackList::invoke() const {
 
 Json valueToJson(const Value& v) {
     switch (argTypeOf(v)) {
-        case ArgType::None: return nullptr;
-        case ArgType::Bool: return std::get<bool>(v);
-        case ArgType::Int: return std::get<int>(v);
-        case ArgType::Float: return std::get<float>(v);
-        case ArgType::String: return std::get<std::string>(v);
+        case ArgType::None:
+            return nullptr;
+        case ArgType::Bool:
+            return std::get<bool>(v);
+        case ArgType::Int:
+            return std::get<int>(v);
+        case ArgType::Float:
+            return std::get<float>(v);
+        case ArgType::String:
+            return std::get<std::string>(v);
     }
     return nullptr;
 }
@@ -46,7 +51,8 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext&
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg")
                 c.fail("unknown key '" + it.key() + "' in a call");
-        if (!e.contains("type") || !e["type"].is_string()) c.fail("a call needs a component \"type\"");
+        if (!e.contains("type") || !e["type"].is_string())
+            c.fail("a call needs a component \"type\"");
         if (!e.contains("op") || !e["op"].is_string()) c.fail("a call needs an \"op\"");
         PersistentCall& call = v.calls()[i];
         call.type = e["type"].get<std::string>();
@@ -58,18 +64,23 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext&
         if (e.contains("arg")) {
             const Json& a = e["arg"];
             switch (op->arg) {
-                case ArgType::None: c.fail("operation '" + call.op + "' takes no argument");
+                case ArgType::None:
+                    c.fail("operation '" + call.op + "' takes no argument");
                 case ArgType::Bool:
                     if (!a.is_boolean()) c.fail("operation '" + call.op + "' takes a bool");
                     call.arg = a.get<bool>();
                     break;
                 case ArgType::Int:
-                    if (!a.is_number_integer()) c.fail("operation '" + call.op + "' takes a whole number");
+                    if (!a.is_number_integer())
+                        c.fail("operation '" + call.op + "' takes a whole number");
+                    if (!fitsInt(a))
+                        c.fail("operation '" + call.op + "': the number " + a.dump() +
+                               " is out of range");
                     call.arg = a.get<int>();
                     break;
                 case ArgType::Float:
                     if (!a.is_number()) c.fail("operation '" + call.op + "' takes a number");
-                    call.arg = a.get<float>();
+                    call.arg = readFloat(a, c);
                     break;
                 case ArgType::String:
                     if (!a.is_string()) c.fail("operation '" + call.op + "' takes text");
@@ -78,11 +89,20 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext&
             }
         } else {
             switch (op->arg) {  // an omitted argument is the type's zero value
-                case ArgType::None: break;
-                case ArgType::Bool: call.arg = false; break;
-                case ArgType::Int: call.arg = 0; break;
-                case ArgType::Float: call.arg = 0.f; break;
-                case ArgType::String: call.arg = std::string(); break;
+                case ArgType::None:
+                    break;
+                case ArgType::Bool:
+                    call.arg = false;
+                    break;
+                case ArgType::Int:
+                    call.arg = 0;
+                    break;
+                case ArgType::Float:
+                    call.arg = 0.f;
+                    break;
+                case ArgType::String:
+                    call.arg = std::string();
+                    break;
             }
         }
         if (!e.contains("target")) c.fail("a call needs a \"target\" object");
@@ -107,14 +127,17 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext&
 Json FieldCodec<CallbackList>::write(const CallbackList& v) {
     Json a = Json::array();
     for (auto& call : v.calls()) {
-        Json e = {{"target", FieldCodec<Ref<Object>>::write(call.target)}, {"type", call.type}, {"op", call.op}};
+        Json e = {{"target", FieldCodec<Ref<Object>>::write(call.target)},
+                  {"type", call.type},
+                  {"op", call.op}};
         if (argTypeOf(call.arg) != ArgType::None) e["arg"] = valueToJson(call.arg);
         a.push_back(e);
     }
     return a;
 }
 
-void FieldCodec<CallbackList>::copy(CallbackList& d, const CallbackList& s, const CopyContext& ctx) {
+void FieldCodec<CallbackList>::copy(CallbackList& d, const CallbackList& s,
+                                    const CopyContext& ctx) {
     d.calls().clear();
     for (auto& call : s.calls()) {
         PersistentCall c = call;

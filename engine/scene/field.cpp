@@ -1,7 +1,9 @@
 #include "engine/scene/field.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace eng {
 
@@ -15,24 +17,84 @@ void LoadContext::fail(const std::string& message) const {
 
 std::string describeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + j.dump();
-        case Json::value_t::string: return "the text " + j.dump();
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unexpected value";
+        case Json::value_t::number_float:
+            return "the number " + j.dump();
+        case Json::value_t::string:
+            return "the text " + jsonExcerpt(j);
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unexpected value";
     }
+}
+
+std::string jsonExcerpt(const Json& j, size_t maxChars) {
+    // Written without recursion: a value can be nested deeper than the stack allows.
+    struct Open {
+        const Json* value;
+        Json::const_iterator next;
+        bool first;
+    };
+    std::vector<Open> open;
+    std::string out;
+    auto dumpScalar = [](const Json& v) {
+        return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    auto enter = [&](const Json& v) {
+        if (v.is_array() || v.is_object()) {
+            out += v.is_array() ? '[' : '{';
+            open.push_back({&v, v.cbegin(), true});
+        } else if (v.is_string() && v.get_ref<const std::string&>().size() > maxChars) {
+            out += dumpScalar(Json(v.get_ref<const std::string&>().substr(0, maxChars + 1)));
+        } else {
+            out += dumpScalar(v);
+        }
+    };
+    enter(j);
+    while (!open.empty() && out.size() <= maxChars) {
+        Open& top = open.back();
+        if (top.next == top.value->cend()) {
+            out += top.value->is_array() ? ']' : '}';
+            open.pop_back();
+            continue;
+        }
+        if (!top.first) out += ", ";
+        top.first = false;
+        if (top.value->is_object()) out += dumpScalar(Json(top.next.key())) + ": ";
+        const Json& item = *top.next;
+        ++top.next;
+        enter(item);  // may grow `open`: `top` is not used after this
+    }
+    if (out.size() <= maxChars) return out;
+    out.resize(maxChars);
+    // Cut before a character whose bytes would be split.
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    return out + "...";
+}
+
+float readFloat(const Json& j, LoadContext& c) {
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))
+        c.fail("the number " + j.dump() + " is out of range");
+    return float(d);
 }
 
 void readNumbers(const Json& j, float* out, int n, const char* const* names, LoadContext& c) {
     if (j.is_array()) {
-        if (int(j.size()) != n) c.fail("expected " + std::to_string(n) + " numbers, got " + std::to_string(j.size()));
+        if (int(j.size()) != n)
+            c.fail("expected " + std::to_string(n) + " numbers, got " + std::to_string(j.size()));
         for (int i = 0; i < n; ++i) {
             if (!j[i].is_number()) c.fail("expected numbers, got " + describeJson(j[i]));
-            out[i] = j[i].get<float>();
+            out[i] = readFloat(j[i], c);
         }
         return;
     }
@@ -43,7 +105,7 @@ void readNumbers(const Json& j, float* out, int n, const char* const* names, Loa
                 if (it.key() == names[i]) k = i;
             if (k < 0) c.fail("unknown component '" + it.key() + "'");
             if (!it->is_number()) c.fail("expected a number for '" + it.key() + "'");
-            out[k] = it->get<float>();
+            out[k] = readFloat(*it, c);
         }
         return;
     }
@@ -54,8 +116,9 @@ void FieldCodec<Color>::read(const Json& j, Color& v, LoadContext& c) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         unsigned r, g, b, a = 255;
-        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                  (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
         if (!ok) c.fail("expected a colour like \"#ff8800\", got " + describeJson(j));
         v = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
         return;
@@ -64,7 +127,7 @@ void FieldCodec<Color>::read(const Json& j, Color& v, LoadContext& c) {
         float x[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) c.fail("expected colour numbers 0..1");
-            x[i] = j[i].get<float>();
+            x[i] = readFloat(j[i], c);
         }
         v = {x[0], x[1], x[2], x[3]};
         return;
@@ -72,12 +135,13 @@ void FieldCodec<Color>::read(const Json& j, Color& v, LoadContext& c) {
     c.fail("expected a colour [r, g, b, a] or \"#rrggbb\", got " + describeJson(j));
 }
 
-void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j, LoadContext& ctx,
-                const std::vector<std::string>& reservedKeys) {
+void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j,
+                LoadContext& ctx, const std::vector<std::string>& reservedKeys) {
     std::string base = ctx.field;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end()) continue;
+        if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
+            continue;
         const FieldInfo* f = nullptr;
         for (auto* x : fields)
             if (x->name == key) f = x;
@@ -94,7 +158,8 @@ Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields)
     return o;
 }
 
-void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields, const CopyContext& ctx) {
+void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields,
+                const CopyContext& ctx) {
     for (auto* f : fields) f->copy(dst, src, ctx);
 }
 

@@ -15,6 +15,18 @@
 namespace eng {
 
 std::string describeJson(const Json& j);  // "a number", "text", ... for messages
+// The value as JSON text for a message, cut to about maxChars characters ("..." marks the cut);
+// safe on values nested any depth and on texts of any length.
+std::string jsonExcerpt(const Json& j, size_t maxChars = 60);
+// A whole number of the file that an int holds (the file's numbers are 64-bit, signed or not).
+inline bool fitsInt(const Json& j) {
+    if (j.is_number_unsigned())
+        return j.get<unsigned long long>() <= unsigned(std::numeric_limits<int>::max());
+    return j.is_number_integer() && j.get<long long>() >= std::numeric_limits<int>::min() &&
+           j.get<long long>() <= std::numeric_limits<int>::max();
+}
+// A number as a float; a number beyond the float range is a fault in the file.
+float readFloat(const Json& j, LoadContext& c);
 
 template <>
 struct FieldCodec<bool> {
@@ -28,9 +40,18 @@ struct FieldCodec<bool> {
     static void copy(bool& d, const bool& s, const CopyContext&) { d = s; }
     static Value toValue(const bool& v) { return v; }
     static bool fromValue(bool& v, const Value& x) {
-        if (auto* b = std::get_if<bool>(&x)) { v = *b; return true; }
-        if (auto* i = std::get_if<int>(&x)) { v = *i != 0; return true; }
-        if (auto* f = std::get_if<float>(&x)) { v = *f != 0.f; return true; }
+        if (auto* b = std::get_if<bool>(&x)) {
+            v = *b;
+            return true;
+        }
+        if (auto* i = std::get_if<int>(&x)) {
+            v = *i != 0;
+            return true;
+        }
+        if (auto* f = std::get_if<float>(&x)) {
+            v = *f != 0.f;
+            return true;
+        }
         return false;
     }
 };
@@ -41,15 +62,16 @@ struct FieldCodec<int> {
     static std::string typeName() { return "int"; }
     static void read(const Json& j, int& v, LoadContext& c) {
         if (j.is_number_integer()) {
-            auto x = j.get<long long>();
-            if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-                c.fail("integer out of range");
-            v = int(x);
+            if (!fitsInt(j)) c.fail("integer out of range");
+            v = j.get<int>();
             return;
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::floor(d) == d && std::fabs(d) < 2147483647.0) { v = int(d); return; }
+            if (std::floor(d) == d && std::fabs(d) < 2147483647.0) {
+                v = int(d);
+                return;
+            }
         }
         c.fail("expected a whole number, got " + describeJson(j));
     }
@@ -57,9 +79,18 @@ struct FieldCodec<int> {
     static void copy(int& d, const int& s, const CopyContext&) { d = s; }
     static Value toValue(const int& v) { return v; }
     static bool fromValue(int& v, const Value& x) {
-        if (auto* i = std::get_if<int>(&x)) { v = *i; return true; }
-        if (auto* f = std::get_if<float>(&x)) { v = int(std::lround(*f)); return true; }
-        if (auto* b = std::get_if<bool>(&x)) { v = *b; return true; }
+        if (auto* i = std::get_if<int>(&x)) {
+            v = *i;
+            return true;
+        }
+        if (auto* f = std::get_if<float>(&x)) {
+            v = int(std::lround(*f));
+            return true;
+        }
+        if (auto* b = std::get_if<bool>(&x)) {
+            v = *b;
+            return true;
+        }
         return false;
     }
 };
@@ -70,14 +101,20 @@ struct FieldCodec<float> {
     static std::string typeName() { return "float"; }
     static void read(const Json& j, float& v, LoadContext& c) {
         if (!j.is_number()) c.fail("expected a number, got " + describeJson(j));
-        v = j.get<float>();
+        v = readFloat(j, c);
     }
     static Json write(const float& v) { return v; }
     static void copy(float& d, const float& s, const CopyContext&) { d = s; }
     static Value toValue(const float& v) { return v; }
     static bool fromValue(float& v, const Value& x) {
-        if (auto* f = std::get_if<float>(&x)) { v = *f; return true; }
-        if (auto* i = std::get_if<int>(&x)) { v = float(*i); return true; }
+        if (auto* f = std::get_if<float>(&x)) {
+            v = *f;
+            return true;
+        }
+        if (auto* i = std::get_if<int>(&x)) {
+            v = float(*i);
+            return true;
+        }
         return false;
     }
 };
@@ -94,7 +131,10 @@ struct FieldCodec<std::string> {
     static void copy(std::string& d, const std::string& s, const CopyContext&) { d = s; }
     static Value toValue(const std::string& v) { return v; }
     static bool fromValue(std::string& v, const Value& x) {
-        if (auto* s = std::get_if<std::string>(&x)) { v = *s; return true; }
+        if (auto* s = std::get_if<std::string>(&x)) {
+            v = *s;
+            return true;
+        }
         return false;
     }
 };
@@ -258,8 +298,10 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static constexpr FieldKind kind = FieldKind::Reference;
     static std::string typeName() {
-        if constexpr (std::is_same_v<T, Object>) return "object reference";
-        else return "reference to " + T::staticType().name;
+        if constexpr (std::is_same_v<T, Object>)
+            return "object reference";
+        else
+            return "reference to " + T::staticType().name;
     }
     static void read(const Json& j, Ref<T>& v, LoadContext& c) {
         v.reset();
@@ -342,7 +384,10 @@ struct FieldCodec<Ref<T>> {
 
 // Records: plain structs that declare their fields with static reflect(RecordReflector<T>&).
 template <class T>
-concept ReflectedRecord = requires(RecordReflector<T>& r) { T::reflect(r); } && !std::is_base_of_v<Component, T>;
+concept ReflectedRecord = requires(RecordReflector<T>& r) {
+    T::reflect(r);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
 const std::vector<const FieldInfo*>& recordFields() {
@@ -366,7 +411,9 @@ struct FieldCodec<T> {
         readFields(&v, recordFields<T>(), j, c);
     }
     static Json write(const T& v) { return writeFields(&v, recordFields<T>()); }
-    static void copy(T& d, const T& s, const CopyContext& ctx) { copyFields(&d, &s, recordFields<T>(), ctx); }
+    static void copy(T& d, const T& s, const CopyContext& ctx) {
+        copyFields(&d, &s, recordFields<T>(), ctx);
+    }
 };
 
 }  // namespace eng

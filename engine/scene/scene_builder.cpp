@@ -11,27 +11,68 @@
 namespace eng {
 
 namespace {
-const std::vector<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale",
-                                              "components", "children", "template", "overrides"};
+const std::vector<std::string> kObjectKeys = {"name",     "tag",      "active",     "position",
+                                              "rotation", "scale",    "components", "children",
+                                              "template", "overrides"};
 const std::vector<std::string> kComponentKeys = {"type", "enabled"};
 
 std::string lineAndColumn(const std::string& text, size_t byte) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
+
+// The library's own tree builder, remembering where the text went wrong: its range errors (a
+// number such as 1e400) carry no position of their own.
+class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    explicit TreeBuilder(Json& root) : json_sax_dom_parser(root, true) {}
+    size_t errorByte = 0;
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
+        errorByte = byte;
+        throw e;
+    }
+};
+
+// The library's message without its "[json.exception...]" prefix, and not overlong: a huge
+// token is quoted in it.
+std::string parserMessage(const std::string& what) {
+    std::string m = what;
+    if (auto p = m.find("syntax error"); p != std::string::npos)
+        m = m.substr(p);
+    else if (m.rfind("[json.exception", 0) == 0 && m.find("] ") != std::string::npos)
+        m = m.substr(m.find("] ") + 2);
+    if (m.size() > 200) m = m.substr(0, 200) + "...";
+    return m;
+}
+
+// How many levels deep an object tree reaches (a lone object is 1).
+int treeDepth(const Object& o) {
+    int deepest = 0;
+    for (auto* c : o.transform().children())
+        deepest = std::max(deepest, treeDepth(c->gameObject()));
+    return deepest + 1;
+}
 }  // namespace
 
-SceneBuilder::SceneBuilder(Engine& engine, std::string file, TemplateSource templates) : engine_(engine) {
+SceneBuilder::SceneBuilder(Engine& engine, std::string file, TemplateSource templates)
+    : engine_(engine) {
     ctx_.file = std::move(file);
     ctx_.findPath = [this](const std::string& path) -> Object* {
         auto it = paths_.find(path);
         return it == paths_.end() ? nullptr : it->second;
     };
     // A fault inside a template is reported from where the template is used as well.
-    ctx_.findTemplate = [this, templates = std::move(templates)](const std::string& name) -> Object* {
+    ctx_.findTemplate = [this,
+                         templates = std::move(templates)](const std::string& name) -> Object* {
         if (!templates) return nullptr;
         try {
             return templates(name);
@@ -45,7 +86,9 @@ SceneBuilder::~SceneBuilder() {
     for (Object* r : roots_) engine_.discard(r);
 }
 
-std::vector<Object*> SceneBuilder::release() { return std::exchange(roots_, {}); }
+std::vector<Object*> SceneBuilder::release() {
+    return std::exchange(roots_, {});
+}
 
 Json SceneBuilder::parseFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -53,15 +96,20 @@ Json SceneBuilder::parseFile(const std::string& path) {
     // Read in one piece: scene files can be a megabyte or more.
     std::string text(size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
     in.seekg(0);
-    if (!in.read(text.data(), std::streamsize(text.size()))) throw SceneError(path + ": cannot read the file");
+    if (!in.read(text.data(), std::streamsize(text.size())))
+        throw SceneError(path + ": cannot read the file");
+    Json root;
+    TreeBuilder builder(root);
     try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        auto p = what.find("syntax error");
-        throw SceneError(path + ": " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) + ": " +
-                         (p != std::string::npos ? what.substr(p) : what));
+        Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
+                        /*ignore_comments=*/true);
+    } catch (const Json::exception& e) {
+        // Syntax errors, numbers out of range, text that is not UTF-8.
+        const size_t byte = builder.errorByte;
+        throw SceneError(path + ": " + lineAndColumn(text, byte ? byte - 1 : 0) + ": " +
+                         parserMessage(e.what()));
     }
+    return root;
 }
 
 std::vector<Object*> SceneBuilder::buildScene(const Json& root) {
@@ -70,16 +118,18 @@ std::vector<Object*> SceneBuilder::buildScene(const Json& root) {
     ctx_.field.clear();
     if (!root.is_object()) ctx_.fail("a scene file holds an object with an \"objects\" list");
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "objects") ctx_.fail("unknown key '" + it.key() + "' at the top of a scene");
-    if (!root.contains("objects") || !root["objects"].is_array()) ctx_.fail("a scene needs an \"objects\" list");
-    for (auto& o : root["objects"]) buildObject(o, nullptr, "", false);
+        if (it.key() != "objects")
+            ctx_.fail("unknown key '" + it.key() + "' at the top of a scene");
+    if (!root.contains("objects") || !root["objects"].is_array())
+        ctx_.fail("a scene needs an \"objects\" list");
+    for (auto& o : root["objects"]) buildObject(o, nullptr, "", false, 1);
     finish();
     return roots_;
 }
 
 Object* SceneBuilder::buildTemplate(const Json& root) {
     asTemplate_ = true;
-    buildObject(root, nullptr, "", true);
+    buildObject(root, nullptr, "", true, 1);
     finish();
     return roots_.front();
 }
@@ -91,12 +141,16 @@ void SceneBuilder::registerPaths(Object& o, const std::string& parentPath) {
     for (auto* c : o.transform().children()) registerPaths(c->gameObject(), path);
 }
 
-Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::string& parentPath, bool asTemplate) {
+Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::string& parentPath,
+                                  bool asTemplate, int depth) {
     ctx_.field.clear();
     if (!j.is_object()) ctx_.fail("expected an object description, got " + describeJson(j));
     std::string name = "Object";
     if (j.contains("name")) {
-        if (!j["name"].is_string()) { ctx_.field = "name"; ctx_.fail("expected text"); }
+        if (!j["name"].is_string()) {
+            ctx_.field = "name";
+            ctx_.fail("expected text");
+        }
         name = j["name"].get<std::string>();
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -114,12 +168,20 @@ Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::s
         std::string tname = j["template"].get<std::string>();
         Object* source = ctx_.findTemplate ? ctx_.findTemplate(tname) : nullptr;
         if (!source) ctx_.fail("reference to nothing: no template '" + tname + "'");
+        if (depth - 1 + treeDepth(*source) > kMaxObjectDepth)
+            ctx_.fail("the copy of '" + tname + "' would nest objects deeper than " +
+                      std::to_string(kMaxObjectDepth) + " levels");
         o = copyObjectTree(engine_, *source, parent, asTemplate);
         if (!parent) roots_.push_back(o);
-        if (j.contains("name")) o->setName(name);
-        else name = o->name(), path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (j.contains("name"))
+            o->setName(name);
+        else
+            name = o->name(), path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx_.objectPath = path;
-        if (j.contains("components")) { ctx_.field = "components"; ctx_.fail("a template copy cannot add components; use overrides"); }
+        if (j.contains("components")) {
+            ctx_.field = "components";
+            ctx_.fail("a template copy cannot add components; use overrides");
+        }
     } else {
         o = engine_.newObject(name, asTemplate);
         if (parent) {
@@ -174,7 +236,10 @@ Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::s
     if (j.contains("children")) {
         ctx_.field = "children";
         if (!j["children"].is_array()) ctx_.fail("expected a list of objects");
-        for (auto& c : j["children"]) buildObject(c, &t, path, asTemplate);
+        // Checked before going down: a file nested thousands deep must not exhaust the stack.
+        if (!j["children"].empty() && depth >= kMaxObjectDepth)
+            ctx_.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        for (auto& c : j["children"]) buildObject(c, &t, path, asTemplate, depth + 1);
     }
     ctx_.objectPath = path;
     ctx_.field.clear();
@@ -258,8 +323,8 @@ void SceneBuilder::finish() {
 // ---- copies --------------------------------------------------------------------------------
 
 namespace {
-Object* copyShape(Engine& engine, const Object& src, Transform* parent, bool asTemplate, CopyContext& ctx,
-                  std::vector<std::pair<const Component*, Component*>>& pairs) {
+Object* copyShape(Engine& engine, const Object& src, Transform* parent, bool asTemplate,
+                  CopyContext& ctx, std::vector<std::pair<const Component*, Component*>>& pairs) {
     Object* o = engine.newObject(src.name(), asTemplate);
     o->setTag(src.tag());
     const Transform& st = src.transform();
@@ -277,7 +342,8 @@ Object* copyShape(Engine& engine, const Object& src, Transform* parent, bool asT
         ctx.map[c.get()] = nc;
         pairs.push_back({c.get(), nc});
     }
-    for (auto* child : st.children()) copyShape(engine, child->gameObject(), &t, asTemplate, ctx, pairs);
+    for (auto* child : st.children())
+        copyShape(engine, child->gameObject(), &t, asTemplate, ctx, pairs);
     if (parent) t.setParent(parent, false);
     if (!src.activeSelf()) o->setActive(false);
     return o;
@@ -289,7 +355,8 @@ Object* copyObjectTree(Engine& engine, const Object& original, Transform* parent
     std::vector<std::pair<const Component*, Component*>> pairs;
     Object* root = copyShape(engine, original, parent, asTemplate, ctx, pairs);
     for (auto& [src, dst] : pairs)
-        copyFields(static_cast<void*>(dst), static_cast<const void*>(src), src->type().allFields(), ctx);
+        copyFields(static_cast<void*>(dst), static_cast<const void*>(src), src->type().allFields(),
+                   ctx);
     return root;
 }
 

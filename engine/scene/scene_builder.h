@@ -25,8 +25,12 @@ class Object;
 class Transform;
 
 class SceneBuilder {
-public:
+  public:
     using TemplateSource = std::function<Object*(const std::string& name)>;
+
+    // Objects nest at most this deep (a root is level 1), copies of templates included; a
+    // deeper file is refused before it is built.
+    static constexpr int kMaxObjectDepth = 256;
 
     SceneBuilder(Engine& engine, std::string file, TemplateSource templates);
     ~SceneBuilder();
@@ -40,8 +44,9 @@ public:
 
     static Json parseFile(const std::string& path);  // JSON with comments; throws SceneError
 
-private:
-    Object* buildObject(const Json& j, Transform* parent, const std::string& parentPath, bool asTemplate);
+  private:
+    Object* buildObject(const Json& j, Transform* parent, const std::string& parentPath,
+                        bool asTemplate, int depth);
     void buildComponents(Object& o, const Json& list);
     void registerPaths(Object& o, const std::string& parentPath);
     void applyOverrides(Object& root, const Json& overrides);

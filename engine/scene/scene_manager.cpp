@@ -17,7 +17,8 @@ bool safeTemplateName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.back() == '/') return false;
     if (name.find("..") != std::string::npos || name.find("//") != std::string::npos) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == ' ' || c == '.';
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' ||
+               c == ' ' || c == '.';
     });
 }
 }  // namespace
@@ -46,7 +47,8 @@ struct SceneManager::Pending {
     }
 };
 
-SceneManager::SceneManager(std::string contentDir) : contentDir_(std::move(contentDir)), previous_(gCurrent) {
+SceneManager::SceneManager(std::string contentDir)
+    : contentDir_(std::move(contentDir)), previous_(gCurrent) {
     gCurrent = this;
 }
 
@@ -66,9 +68,13 @@ SceneManager& SceneManager::current() {
     return *gCurrent;
 }
 
-bool SceneManager::exists() { return gCurrent != nullptr; }
+bool SceneManager::exists() {
+    return gCurrent != nullptr;
+}
 
-std::string SceneManager::scenePath(const std::string& name) const { return contentDir_ + "/scenes/" + name + ".json"; }
+std::string SceneManager::scenePath(const std::string& name) const {
+    return contentDir_ + "/scenes/" + name + ".json";
+}
 std::string SceneManager::templatePath(const std::string& name) const {
     return contentDir_ + "/templates/" + name + ".json";
 }
@@ -79,13 +85,15 @@ bool SceneManager::loadBuildList(std::string* error) {
         Json j = SceneBuilder::parseFile(path);
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
             throw SceneError(path + ": expected {\"scenes\": [names]}");
-        buildList_.clear();
+        // Read whole before it replaces the list: a bad file leaves the list as it was.
+        std::vector<std::string> names;
         for (auto& s : j["scenes"]) {
             if (!s.is_string() || !safeTemplateName(s.get<std::string>()) ||
                 s.get<std::string>().find('/') != std::string::npos)
-                throw SceneError(path + ": scene names are plain names, got " + s.dump());
-            buildList_.push_back(s.get<std::string>());
+                throw SceneError(path + ": scene names are plain names, got " + jsonExcerpt(s));
+            names.push_back(s.get<std::string>());
         }
+        buildList_ = std::move(names);
         return true;
     } catch (const SceneError& e) {
         lastError_ = e.what();
@@ -110,15 +118,25 @@ Object* SceneManager::loadTemplate(const std::string& name, std::string* error) 
         if (error) *error = "bad template name '" + name + "'";
         return nullptr;
     }
-    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end())
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) !=
+        loadingTemplates_.end())
         throw SceneError(templatePath(name) + ": the template contains itself");
+    // Each template in a chain of copies adds a level of objects; a chain this long can never
+    // fit, and loading it would go as deep on the stack.
+    if (loadingTemplates_.size() >= size_t(SceneBuilder::kMaxObjectDepth))
+        throw SceneError(templatePath(name) + ": templates nest deeper than " +
+                         std::to_string(SceneBuilder::kMaxObjectDepth) + " levels");
     loadingTemplates_.push_back(name);
     struct Pop {
         std::vector<std::string>& v;
         ~Pop() { v.pop_back(); }
     } pop{loadingTemplates_};
     std::string path = templatePath(name);
-    if (!std::filesystem::exists(path)) {
+    std::error_code ec;
+    const bool found = std::filesystem::exists(path, ec);
+    // A name the file system refuses (too long, say) fails the file using it.
+    if (ec) throw SceneError(path + ": " + ec.message());
+    if (!found) {
         if (error) *error = "no template file " + path;
         return nullptr;  // the file using it reports a reference to nothing
     }
@@ -165,9 +183,11 @@ bool SceneManager::loadSceneNow(const std::string& name, std::string* error) {
     }
 }
 
-void SceneManager::request(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async) {
+void SceneManager::request(const std::string& name, std::shared_ptr<AsyncOperation> op,
+                           bool async) {
     if (buildIndexOf(name) < 0) {
-        fail("Scene '" + name + "' couldn't be loaded because it is not in the build list", op.get());
+        fail("Scene '" + name + "' couldn't be loaded because it is not in the build list",
+             op.get());
         return;
     }
     pending_.reset();  // a newer request replaces one in progress
@@ -184,7 +204,8 @@ void SceneManager::LoadScene(const std::string& name) {
 void SceneManager::LoadScene(int buildIndex) {
     auto& sm = current();
     if (buildIndex < 0 || buildIndex >= sm.sceneCountInBuildSettings()) {
-        sm.fail("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded", nullptr);
+        sm.fail("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded",
+                nullptr);
         return;
     }
     LoadScene(sm.buildList_[buildIndex]);
@@ -200,7 +221,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto& sm = current();
     if (buildIndex < 0 || buildIndex >= sm.sceneCountInBuildSettings()) {
         auto op = std::make_shared<AsyncOperation>();
-        sm.fail("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded", op.get());
+        sm.fail("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded",
+                op.get());
         return op;
     }
     return LoadSceneAsync(sm.buildList_[buildIndex]);
@@ -216,7 +238,10 @@ void SceneManager::endFrame() {
             std::string name = p.name;
             pending_.reset();
             switchTo(name, std::move(roots));
-            if (op) { op->progress = 1; op->isDone = true; }
+            if (op) {
+                op->progress = 1;
+                op->isDone = true;
+            }
             return;
         }
         // Asynchronous: read, build, resolve over three frames, then switch.
@@ -228,8 +253,8 @@ void SceneManager::endFrame() {
                 return;
             case 1: {
                 std::string path = scenePath(p.name);
-                p.builder = std::make_unique<SceneBuilder>(Engine::get(), path,
-                                                           [this](const std::string& n) { return loadTemplate(n); });
+                p.builder = std::make_unique<SceneBuilder>(
+                    Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
                 p.builder->buildScene(p.json);
                 for (Object* r : p.builder->release()) p.roots.emplace_back(r);
                 p.builder.reset();

@@ -53,6 +53,28 @@ bool exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+bool hasContent(const fs::path& p) {
+    std::error_code ec;
+    auto size = fs::file_size(p, ec);
+    return !ec && size > 0;
+}
+
+// A file path as the path of a SQLite URI: the characters a URI gives meaning are escaped.
+std::string uriPath(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 SettingsStore::~SettingsStore() {
@@ -81,6 +103,12 @@ bool SettingsStore::open(const std::string& dir) {
         }
         result = tryOpen(reason);
     }
+    if (result == OpenResult::Foreign) {
+        Log::error("settings store: " + path_ + " is a database of another program (" + reason +
+                   "); left it as it is; settings will not be saved");
+        openFailed_ = true;
+        return false;
+    }
     if (result != OpenResult::Ok) {
         Log::error("settings store: cannot open " + path_ + ": " + reason +
                    "; settings will not be saved");
@@ -94,6 +122,7 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     values_.clear();
     dirty_.clear();
     cleared_ = false;
+    readOnly_ = false;
 
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -101,9 +130,18 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
         reason = errorText(db_, code);
         closeDb();
         values_.clear();
+        readOnly_ = false;
         return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
+    if (sqlite3_db_readonly(db_, "main") == 1 && !hasContent(path_ + "-wal")) {
+        // A write-protected file with nothing pending in a journal: read it as an unchanging
+        // file, so that SQLite makes no index or journal files beside it either.
+        closeDb();
+        rc = sqlite3_open_v2(("file:" + uriPath(path_) + "?immutable=1").c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
     sqlite3_extended_result_codes(db_, 1);
     // Another process (the game and the prefs command) may hold the write lock for a moment.
     sqlite3_busy_timeout(db_, 2000);
@@ -132,19 +170,48 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     }
 
     // Look at the schema before changing anything, so a file that is not one of our stores
-    // is moved aside exactly as it was found.
+    // is moved aside, or left, exactly as it was found.
     bool haveTable = false;
+    int schemaObjects = 0;
     {
         sqlite3_stmt* q = nullptr;
         rc = sqlite3_prepare_v2(
-            db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1, &q,
-            nullptr);
+            db_,
+            "SELECT count(*), coalesce(sum(type = 'table' AND name = 'settings'), 0) "
+            "FROM sqlite_master",
+            -1, &q, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         rc = sqlite3_step(q);
-        haveTable = rc == SQLITE_ROW;
+        if (rc == SQLITE_ROW) {
+            schemaObjects = sqlite3_column_int(q, 0);
+            haveTable = sqlite3_column_int(q, 1) != 0;
+        }
         sqlite3_finalize(q);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+        if (rc != SQLITE_ROW) return fail(rc);
     }
+    // An empty database (a new file) becomes a store; one with tables of its own is not ours.
+    if (!haveTable && schemaObjects > 0) {
+        reason = "it has no settings table";
+        closeDb();
+        return OpenResult::Foreign;
+    }
+
+    // A file we may read but not write: write-protected, or another program holds its write
+    // lock. Its values are still the player's progress, so they are read; nothing is written.
+    std::string readOnlyWhy;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        readOnlyWhy = "the file is read-only";
+    } else {
+        rc = exec(db_, "BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK) {
+            exec(db_, "ROLLBACK");
+        } else {
+            readOnlyWhy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED
+                              ? "another program holds its lock"
+                              : errorText(db_, rc);
+        }
+    }
+    readOnly_ = !readOnlyWhy.empty();
     constexpr const char* kSelect = "SELECT key, is_int, int_value, text_value FROM settings";
     sqlite3_stmt* select = nullptr;
     if (haveTable) {
@@ -157,17 +224,19 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
         }
     }
 
-    // WAL keeps a commit to one sequential append; where it is unavailable (some virtual file
-    // systems) SQLite stays in rollback-journal mode, which is just as safe.
-    rc = exec(db_, "PRAGMA journal_mode=WAL");
-    if (rc == SQLITE_OK) rc = exec(db_, "PRAGMA synchronous=FULL");
-    if (rc == SQLITE_OK && !haveTable) rc = exec(db_, kSchema);
-    if (rc == SQLITE_OK && !select) rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(select);
-        return fail(rc);
+    if (!readOnly_) {
+        // WAL keeps a commit to one sequential append; where it is unavailable (some virtual
+        // file systems) SQLite stays in rollback-journal mode, which is just as safe.
+        rc = exec(db_, "PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK) rc = exec(db_, "PRAGMA synchronous=FULL");
+        if (rc == SQLITE_OK && !haveTable) rc = exec(db_, kSchema);
+        if (rc == SQLITE_OK && !select) rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(select);
+            return fail(rc);
+        }
     }
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    while (select && (rc = sqlite3_step(select)) == SQLITE_ROW) {
         const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         int keyLen = sqlite3_column_bytes(select, 0);
         Value v;
@@ -181,8 +250,18 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
         }
         values_[std::string(key ? key : "", key ? keyLen : 0)] = std::move(v);
     }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail(rc);
+    if (select) {
+        sqlite3_finalize(select);
+        if (rc != SQLITE_DONE) return fail(rc);
+    }
+
+    if (readOnly_) {
+        // Read once, then let go: the store lives in memory from here on.
+        closeDb();
+        Log::warning("settings store: " + path_ + " cannot be written (" + readOnlyWhy +
+                     "); progress is read from it but will not be saved");
+        return OpenResult::Ok;
+    }
 
     rc = sqlite3_prepare_v3(db_,
                             "INSERT OR REPLACE INTO settings(key, is_int, int_value, text_value) "
@@ -192,9 +271,6 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     rc = sqlite3_prepare_v3(db_, "DELETE FROM settings WHERE key = ?1", -1,
                             SQLITE_PREPARE_PERSISTENT, &delete_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        Log::warning("settings store: " + path_ + " is read-only; changes will not be saved");
     return OpenResult::Ok;
 }
 
@@ -241,6 +317,7 @@ void SettingsStore::close() {
     dirty_.clear();
     cleared_ = false;
     openFailed_ = false;
+    readOnly_ = false;
     path_.clear();
 }
 
@@ -295,9 +372,9 @@ void SettingsStore::deleteAll() {
 
 bool SettingsStore::flush() {
     if (!db_) {
-        // An in-memory store has nothing to write; one whose database failed to open cannot
-        // keep its changes and must not claim it did.
-        if (openFailed_) return false;
+        // An in-memory store has nothing to write; one whose database failed to open, or may
+        // not be written, cannot keep its changes and must not claim it did.
+        if (openFailed_ || readOnly_) return false;
         dirty_.clear();
         cleared_ = false;
         return true;

@@ -33,12 +33,20 @@ class SettingsStore {
 
     // Creates `dir` if needed and loads `<dir>/settings.db`, replacing whatever the store held.
     // A file that is not a usable settings database is moved aside (never overwritten), logged,
-    // and replaced by an empty one. Returns false only when no database could be opened at all
-    // (the store then keeps working in memory and flush() reports failure).
+    // and replaced by an empty one. A database of another program (one with tables but no
+    // settings table) is left as it is. A file that can be read but not written (read-only, or
+    // locked by another program) is read and then left alone: the store holds its values and
+    // writes nothing (isReadOnly()). Returns false only when no database could be opened at
+    // all, or the file is another program's (the store then keeps working in memory and flush()
+    // reports failure).
     bool open(const std::string& dir);
     // Flushes pending writes, then detaches from the database and empties the store.
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // The file was read but changes to it are not written.
+    bool isReadOnly() const { return readOnly_; }
+    // False when changes cannot reach the settings file (read-only, or it could not be opened).
+    bool canSave() const { return !readOnly_ && !openFailed_; }
     const std::string& path() const { return path_; }
 
     bool hasKey(std::string_view key) const;
@@ -65,7 +73,7 @@ class SettingsStore {
         std::string stringValue;
     };
 
-    enum class OpenResult { Ok, Damaged, Failed };
+    enum class OpenResult { Ok, Damaged, Foreign, Failed };
     OpenResult tryOpen(std::string& reason);
     bool moveAside(const std::string& reason);
     void closeDb();
@@ -76,6 +84,7 @@ class SettingsStore {
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
     bool openFailed_ = false;
+    bool readOnly_ = false;
     std::map<std::string, Value, std::less<>> values_;
     // Keys changed since the last flush; a key that is no longer in values_ was deleted.
     std::set<std::string, std::less<>> dirty_;

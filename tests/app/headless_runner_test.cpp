@@ -19,6 +19,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
+#include "engine/store/settings_store.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ namespace {
 // A control for scripted presses: counts what reaches it.
 class PressCounter : public eng::Behaviour, public eng::PointerHandler {
     TB_COMPONENT(PressCounter, eng::Behaviour)
-public:
+  public:
     int downs = 0, ups = 0, clicks = 0;
     std::string label;
     void onPointerDown(const eng::PointerEventData&) override { ++downs; }
@@ -41,7 +42,7 @@ TB_REGISTER(PressCounter)
 // Moves its object right while the Right key is held, one unit per second of game time.
 class KeyMover : public eng::Behaviour {
     TB_COMPONENT(KeyMover, eng::Behaviour)
-public:
+  public:
     void update() override {
         if (eng::Input::getKey("Right")) transform().translate({eng::Time::deltaTime(), 0, 0});
     }
@@ -51,7 +52,7 @@ TB_REGISTER(KeyMover)
 // Asks for another scene at its first frame, as a menu button would.
 class SceneLoaderAtStart : public eng::Behaviour {
     TB_COMPONENT(SceneLoaderAtStart, eng::Behaviour)
-public:
+  public:
     std::string scene;
     void start() override { eng::SceneManager::LoadScene(scene); }
     static void reflect(eng::Reflector<SceneLoaderAtStart>& r) {
@@ -122,8 +123,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
         EXPECT_FALSE(err.empty());
     }
     std::string err;
-    auto o = parseOptions({"--headless", "--screen", "720x1280", "--orientation", "portrait", "--memory-mb", "1024",
-                           "--frames", "5", "--fps", "30"},
+    auto o = parseOptions({"--headless", "--screen", "720x1280", "--orientation", "portrait",
+                           "--memory-mb", "1024", "--frames", "5", "--fps", "30"},
                           &err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->mode, Options::Mode::Headless);
@@ -145,13 +146,18 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         {"1 accel 0 0\n", 1},
         {"1 jump\n", 1},
         {"-1 key down Up\n", 1},
+        {"0.5 key down Up\n1 press Pl\xff"
+         "ay\n",
+         2},                    // not UTF-8
+        {"1 press \xc3\n", 1},  // a character cut short
     };
     for (auto& [text, line] : cases) {
         std::string err;
         EXPECT_FALSE(parseScript(text, "s.txt", &err)) << text;
         EXPECT_NE(err.find("s.txt:" + std::to_string(line) + ":"), std::string::npos) << err;
     }
-    auto ok = script("0.5 key down Up   # trailing comment\n6.0 press Play now\n9.5 accel 0 -1 0\n");
+    auto ok =
+        script("0.5 key down Up   # trailing comment\n6.0 press Play now\n9.5 accel 0 -1 0\n");
     ASSERT_EQ(ok.size(), 3u);
     EXPECT_EQ(ok[1].name, "Play now");
     EXPECT_FLOAT_EQ(ok[2].acceleration.y, -1.f);
@@ -185,8 +191,9 @@ TEST(HeadlessRunnerTest, PressFindsAControlByNameOrLabelAndHoldKeepsItPressed) {
     std::string err;
     ASSERT_TRUE(rt.start(c.options(), &err)) << err;
     HeadlessRunner runner(rt);
-    runner.setScript(script("0.1 press PlayButton\n0.2 press Play now\n0.3 hold PlayButton\n0.5 release PlayButton\n"
-                            "0.6 press Nothing\n"));
+    runner.setScript(script(
+        "0.1 press PlayButton\n0.2 press Play now\n0.3 hold PlayButton\n0.5 release PlayButton\n"
+        "0.6 press Nothing\n"));
     auto* counter = eng::Object::find("Canvas/PlayButton")->getComponent<PressCounter>();
     runner.run(24, 60);  // up to 0.4 s: two presses and a hold
     EXPECT_EQ(counter->downs, 3);
@@ -228,7 +235,8 @@ TEST(HeadlessRunnerTest, DumpHoldsSceneObjectsStoreAndLog) {
 
 TEST(HeadlessRunnerTest, BadScenesStopTheStartWithAMessageNamingTheFile) {
     TempContent c;
-    c.write("content/scenes/Second.json", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
+    c.write("content/scenes/Second.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
     Options o = c.options();
     o.scene = "Second";
     GameRuntime rt;
@@ -285,4 +293,33 @@ TEST(HeadlessRunnerTest, AHeadlessRunExits2WhenItsStartSceneOrASceneLoadedLaterI
     testing::internal::CaptureStderr();
     EXPECT_EQ(runHeadless(unknown), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Missing"), std::string::npos);
+}
+
+// Texts that reach the dump need not be UTF-8 (a store value written by another program, a log
+// line quoting it): the dump is still valid JSON, with U+FFFD in their place.
+TEST(HeadlessRunnerTest, TheDumpIsValidJsonWhateverBytesTheStoreAndLogHold) {
+    TempContent c;
+    {
+        eng::SettingsStore store;
+        ASSERT_TRUE(store.open((c.root / "data").string()));
+        store.setString("LevelName", "Forest\xff\xfeLevel");
+        store.setInt("bad\xc3key", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    c.write("content/scenes/First.json",
+            R"({"objects": [{"name": "L", "components": [{"type": "SceneLoaderAtStart",
+                "scene": "Second"}]}]})");
+    Options o = c.options();
+    o.frames = 5;
+    o.dumpFile = (c.root / "dump.json").string();
+    eng::Log::warning("a line with a broken character \xe2\x82");
+    ASSERT_EQ(runHeadless(o), 0);
+    std::ifstream in(o.dumpFile);
+    nlohmann::json d = nlohmann::json::parse(in);  // throws on invalid JSON or UTF-8
+    EXPECT_EQ(d["store"]["LevelName"], "Forest\xef\xbf\xbd\xef\xbf\xbdLevel");
+    EXPECT_EQ(d["store"]["bad\xef\xbf\xbdkey"], 1);
+    EXPECT_EQ(d["scene"], "Second");
+    bool replaced = false;
+    for (auto& l : d["log"]) replaced |= l["text"] == "a line with a broken character \xef\xbf\xbd";
+    EXPECT_TRUE(replaced);
 }

@@ -190,7 +190,7 @@ TEST(LevelGenerator, RejectsMalformedCourses) {
         {{"jump 10", "finish"}, "unknown course piece 'jump'"},
         {{"flat", "finish"}, "wrong number of values"},
         {{"flat ten", "finish"}, "'ten' is not a number"},
-        {{"flat -3", "finish"}, "the length must be positive"},
+        {{"flat -3", "finish"}, "the length must be more than 0"},
         {{"flat 10", "obstacle cow", "finish"}, "unknown obstacle"},
         {{"flat 10", "finish", "flat 10"}, "comes after the finish"},
         {{"flat 10", "beam 0.5", "finish"}, "the beam must hang 1 m or higher"},

@@ -1,6 +1,9 @@
 // The main menu end to end: first start, the start counter, sound and quality applied for the
 // whole run and kept across restarts, the master volume, the sliding panels, keyboard focus, free
 // coins, the web pages and quitting.
+#include <sqlite3.h>
+
+#include <climits>
 #include <cmath>
 
 #include "engine/ads/ads.h"
@@ -10,6 +13,8 @@
 #include "engine/platform/screen.h"
 #include "engine/render/quality.h"
 #include "engine/ui/keyboard_navigation.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/settings_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "menus/main_menu_ui.h"
@@ -382,6 +387,77 @@ TEST(MenusMainMenu, AcceptingTheExitQuits) {
     run.press("YesBtn");
     EXPECT_TRUE(eng::Application::isQuitRequested());
     eng::Application::clearQuitRequest();
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// A store at the top of the int range: the start counter and the free-coins reward stay at the
+// top instead of wrapping, and what is saved is that top, not a negative balance.
+TEST(MenusMainMenu, TheStartCounterAndFreeCoinsStopAtTheTop) {
+    TempDir data;
+    {
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        PlayerPrefs::SetInt("rateUs", INT_MAX);
+        PlayerPrefs::SetInt("coins", INT_MAX - 10);
+        eng::Ads::setDuration(eng::AdFormat::RewardedVideo, 0.5f);
+        run.frames(1);
+        EXPECT_EQ(PlayerPrefs::GetInt("rateUs"), INT_MAX);
+        run.press("FreeCoinsBtn");
+        run.seconds(0.7);
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), INT_MAX);
+        EXPECT_EQ(textOf(kCoins), std::to_string(INT_MAX) + " $");
+    }
+    MenuRun again(data.str(), "MainMenu");
+    ASSERT_TRUE(again.ok()) << again.error();
+    again.frames(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), INT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetInt("rateUs"), INT_MAX);
+}
+
+// With a settings file another program holds locked, the menu shows the stored progress, says
+// once (on screen and in the log) that it cannot be saved, and the file keeps what it had.
+TEST(MenusMainMenu, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
+    constexpr const char* kNotice = "Canvas/SaveNotice";
+    game::MainMenuUI::saveNoticeShown = false;
+    TempDir data;
+    {
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        PlayerPrefs::SetInt("coins", 4242);
+        run.frames(2);
+        EXPECT_EQ(findAny(kNotice), nullptr) << "a writable store needs no notice";
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((data.str() + "/settings.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        MenuRun run(data.str(), "MainMenu");
+        ASSERT_TRUE(run.ok()) << run.error();
+        run.frames(2);
+        EXPECT_EQ(textOf(kCoins), "4242 $");
+        ASSERT_NE(findAny(kNotice), nullptr);
+        EXPECT_TRUE(isActive(kNotice));
+        EXPECT_EQ(textOf(kNotice), game::MainMenuUI::kSaveNoticeText);
+        EXPECT_TRUE(
+            logged("Main menu: progress cannot be saved to " + data.str() + "/settings.db"));
+        // Back on the menu later in the same run: said already.
+        eng::SceneManager::LoadScene("MainMenu");
+        run.frames(3);
+        EXPECT_EQ(run.scene(), "MainMenu");
+        EXPECT_EQ(findAny(kNotice), nullptr);
+        PlayerPrefs::SetInt("coins", 1);
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    eng::SettingsStore store;
+    ASSERT_TRUE(store.open(data.str()));
+    EXPECT_EQ(store.getInt("coins"), 4242);
+    game::MainMenuUI::saveNoticeShown = false;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "app/prefs_command.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -158,6 +160,59 @@ TEST_F(PrefsCommandTest, BadArgumentsPrintUsageAndExit2WithoutTouchingTheStore) 
     Result help = runRaw({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: trialbike prefs"), std::string::npos);
+    // Help alone is help; after other words it is an option like any unknown one.
+    for (const std::string& option : {"--help", "-h", "--bogus"}) {
+        Result r = runRaw({"--data-dir", dataDir, option});
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_NE(r.err.find("unknown option \"" + option + "\""), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << option;
+        EXPECT_FALSE(dbExists()) << option;
+    }
+}
+
+TEST_F(PrefsCommandTest, AFileAsTheFolderAForeignDatabaseOrALockedStoreAreErrors) {
+    // A file where the folder should be.
+    const std::string file = dir.file("plain");
+    { std::ofstream(file) << "not a folder"; }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list"}, {"get", "coins"}, {"set", "coins", "--int", "1"}}) {
+        Result r = runRaw([&] {
+            auto a = args;
+            a.insert(a.end(), {"--data-dir", file});
+            return a;
+        }());
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find(file + " is not a folder"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+
+    // Another program's database is not read as settings.
+    fs::create_directories(dataDir);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir + "/settings.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(t TEXT)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(run({"list"}).status, 1);
+    EXPECT_EQ(run({"set", "coins", "--int", "1"}).status, 1);
+    fs::remove(dataDir + "/settings.db");
+
+    // A store another program holds locked is listed, and not changed.
+    ASSERT_EQ(run({"set", "coins", "--int", "4242"}).status, 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir + "/settings.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Result list = run({"list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "coins\tint\t4242\n");
+    Result set = run({"set", "coins", "--int", "1"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("cannot be written"), std::string::npos) << set.err;
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(run({"get", "coins"}).out, "4242\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pause, skip and the scene-leaving buttons.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/ads/ads.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -365,6 +367,24 @@ TEST(Finish, PaysUnlocksAndTheNextButtonGoesOn) {
         g.seconds(0.6);  // the way out to the main menu waits 0.5 s, as its button does
         EXPECT_EQ(g.scene(), c.nextScene);
         EXPECT_EQ(g.pref(keys::kLevel), c.levelAfterNext);
+    }
+}
+
+// A balance near the top of the int range stays at the top when a level pays, rather than
+// wrapping to a large negative balance that the store would then keep.
+TEST(Finish, TheRewardStopsAtTheTopOfTheCoinRange) {
+    for (int start : {INT_MAX - 10, INT_MAX}) {
+        SCOPED_TRACE(start);
+        SessionGame g;
+        SessionSetup s;
+        s.levels = 30;
+        writeSessionGame(g, s);
+        g.preset(keys::kLevel, 3);
+        g.preset(keys::kCoins, start);
+        ASSERT_TRUE(g.start("GamePlay", "never"));
+        g.seconds(1.5);
+        session()->LevelComplete();
+        EXPECT_EQ(g.pref(keys::kCoins), INT_MAX);
     }
 }
 

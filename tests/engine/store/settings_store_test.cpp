@@ -356,6 +356,124 @@ TEST_F(SettingsStoreTest, UnopenableDatabaseIsLeftAloneAndFlushFails) {
     EXPECT_EQ(readFile(dir.file("plain")), "x");
 }
 
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A valid database of some other program (tables, but none called settings) is not ours: it is
+// neither moved nor changed, and the store runs in memory, saying so.
+TEST_F(SettingsStoreTest, AnotherProgramsDatabaseIsLeftAsItWas) {
+    const std::string db = dir.file("settings.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('x');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const std::string original = readFile(db);
+    SettingsStore store;
+    EXPECT_FALSE(store.open(dir.str()));
+    EXPECT_FALSE(store.canSave());
+    store.setInt("coins", 5);
+    EXPECT_EQ(store.getInt("coins"), 5);
+    EXPECT_FALSE(store.flush());
+    store.close();
+    EXPECT_TRUE(readFile(db) == original);
+    EXPECT_EQ(filesIn(dir.str()), std::vector<std::string>{"settings.db"});
+    EXPECT_TRUE(eng::Log::contains(db + " is a database of another program"));
+
+    // An empty file (as SQLite leaves a new database) is a new store, not a foreign one.
+    fs::create_directories(dir.file("empty"));
+    writeFile(dir.file("empty/settings.db"), "");
+    ASSERT_TRUE(store.open(dir.file("empty")));
+    store.setInt("coins", 7);
+    EXPECT_TRUE(store.flush());
+}
+
+// A settings file another program holds the write lock of: the player's progress is read from
+// it, nothing is written to it, and the store says it cannot save.
+TEST_F(SettingsStoreTest, ALockedFileIsReadAndNeverWritten) {
+    {
+        SettingsStore first;
+        ASSERT_TRUE(first.open(dir.str()));
+        first.setInt("coins", 4242);
+        first.setString("LevelName", "Forest");
+        ASSERT_TRUE(first.flush());
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dir.str()));
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_FALSE(store.canSave());
+    EXPECT_EQ(store.getInt("coins"), 4242);
+    EXPECT_EQ(store.getString("LevelName"), "Forest");
+    EXPECT_TRUE(eng::Log::contains("another program holds its lock"));
+    store.setInt("coins", 1);
+    EXPECT_FALSE(store.flush());
+    store.close();
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_TRUE(store.open(dir.str()));
+    EXPECT_FALSE(store.isReadOnly());
+    EXPECT_TRUE(store.canSave());
+    EXPECT_EQ(store.getInt("coins"), 4242);
+}
+
+// A write-protected settings file is read, and not a byte is written in its folder. Root may
+// write any file, so as root the check runs in a child process as the user nobody.
+TEST_F(SettingsStoreTest, AReadOnlyFileIsReadAndNothingIsWrittenBesideIt) {
+    const std::string db = dir.file("settings.db");
+    {
+        SettingsStore first;
+        ASSERT_TRUE(first.open(dir.str()));
+        first.setInt("coins", 4242);
+        ASSERT_TRUE(first.flush());
+    }
+    ASSERT_EQ(filesIn(dir.str()), std::vector<std::string>{"settings.db"});
+    const std::string original = readFile(db);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.str(), fs::perms::all);
+
+    auto check = [&]() -> int {
+        SettingsStore store;
+        if (!store.open(dir.str())) return 1;
+        if (!store.isReadOnly() || store.canSave()) return 2;
+        if (store.getInt("coins") != 4242) return 3;
+        store.setInt("coins", 1);
+        if (store.flush()) return 4;
+        store.close();
+        if (filesIn(dir.str()) != std::vector<std::string>{"settings.db"}) return 5;
+        return 0;
+    };
+    int result;
+    if (geteuid() != 0) {
+        result = check();
+    } else {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+            _exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(result, 0) << "1 not opened, 2 not read-only, 3 values not read, 4 flush "
+                            "claimed success, 5 files written beside it, 10 no user nobody";
+    EXPECT_TRUE(readFile(db) == original);
+}
+
 TEST_F(SettingsStoreTest, OpenCreatesTheDataFolder) {
     const std::string nested = dir.file("a/b/trialbike");
     SettingsStore store;
