@@ -19,6 +19,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ namespace {
 // A control for scripted presses: counts what reaches it.
 class PressCounter : public eng::Behaviour, public eng::PointerHandler {
     TB_COMPONENT(PressCounter, eng::Behaviour)
-public:
+  public:
     int downs = 0, ups = 0, clicks = 0;
     std::string label;
     void onPointerDown(const eng::PointerEventData&) override { ++downs; }
@@ -41,7 +42,7 @@ TB_REGISTER(PressCounter)
 // Moves its object right while the Right key is held, one unit per second of game time.
 class KeyMover : public eng::Behaviour {
     TB_COMPONENT(KeyMover, eng::Behaviour)
-public:
+  public:
     void update() override {
         if (eng::Input::getKey("Right")) transform().translate({eng::Time::deltaTime(), 0, 0});
     }
@@ -51,7 +52,7 @@ TB_REGISTER(KeyMover)
 // Asks for another scene at its first frame, as a menu button would.
 class SceneLoaderAtStart : public eng::Behaviour {
     TB_COMPONENT(SceneLoaderAtStart, eng::Behaviour)
-public:
+  public:
     std::string scene;
     void start() override { eng::SceneManager::LoadScene(scene); }
     static void reflect(eng::Reflector<SceneLoaderAtStart>& r) {
@@ -61,10 +62,9 @@ public:
 TB_REGISTER(SceneLoaderAtStart)
 
 struct TempContent {
-    fs::path root;
+    tbtest::TempDir dir;  // a fresh folder of its own, never one left by an earlier run
+    fs::path root = dir.str();
     TempContent() {
-        root = fs::temp_directory_path() / ("tb_app_test_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::create_directories(root / "content" / "scenes");
         write("content/build.json", R"({"scenes": ["First", "Second"]})");
         write("content/scenes/First.json", R"({
@@ -77,7 +77,6 @@ struct TempContent {
           ]})");
         write("content/scenes/Second.json", R"({"objects": [{"name": "Other"}]})");
     }
-    ~TempContent() { fs::remove_all(root); }
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel) << text;
@@ -122,8 +121,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
         EXPECT_FALSE(err.empty());
     }
     std::string err;
-    auto o = parseOptions({"--headless", "--screen", "720x1280", "--orientation", "portrait", "--memory-mb", "1024",
-                           "--frames", "5", "--fps", "30"},
+    auto o = parseOptions({"--headless", "--screen", "720x1280", "--orientation", "portrait",
+                           "--memory-mb", "1024", "--frames", "5", "--fps", "30"},
                           &err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->mode, Options::Mode::Headless);
@@ -151,7 +150,8 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirLineNumber) {
         EXPECT_FALSE(parseScript(text, "s.txt", &err)) << text;
         EXPECT_NE(err.find("s.txt:" + std::to_string(line) + ":"), std::string::npos) << err;
     }
-    auto ok = script("0.5 key down Up   # trailing comment\n6.0 press Play now\n9.5 accel 0 -1 0\n");
+    auto ok =
+        script("0.5 key down Up   # trailing comment\n6.0 press Play now\n9.5 accel 0 -1 0\n");
     ASSERT_EQ(ok.size(), 3u);
     EXPECT_EQ(ok[1].name, "Play now");
     EXPECT_FLOAT_EQ(ok[2].acceleration.y, -1.f);
@@ -185,8 +185,9 @@ TEST(HeadlessRunnerTest, PressFindsAControlByNameOrLabelAndHoldKeepsItPressed) {
     std::string err;
     ASSERT_TRUE(rt.start(c.options(), &err)) << err;
     HeadlessRunner runner(rt);
-    runner.setScript(script("0.1 press PlayButton\n0.2 press Play now\n0.3 hold PlayButton\n0.5 release PlayButton\n"
-                            "0.6 press Nothing\n"));
+    runner.setScript(script(
+        "0.1 press PlayButton\n0.2 press Play now\n0.3 hold PlayButton\n0.5 release PlayButton\n"
+        "0.6 press Nothing\n"));
     auto* counter = eng::Object::find("Canvas/PlayButton")->getComponent<PressCounter>();
     runner.run(24, 60);  // up to 0.4 s: two presses and a hold
     EXPECT_EQ(counter->downs, 3);
@@ -228,7 +229,8 @@ TEST(HeadlessRunnerTest, DumpHoldsSceneObjectsStoreAndLog) {
 
 TEST(HeadlessRunnerTest, BadScenesStopTheStartWithAMessageNamingTheFile) {
     TempContent c;
-    c.write("content/scenes/Second.json", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
+    c.write("content/scenes/Second.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})");
     Options o = c.options();
     o.scene = "Second";
     GameRuntime rt;
