@@ -14,10 +14,6 @@ if ! [[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] || [ "$SECONDS_EACH" -eq 0 ]; then
   exit 2
 fi
 
-./scripts/install-deps.sh
-cmake --preset fuzz > /dev/null
-cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-4}"
-
 BUILD=build/fuzz
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<< "$FUZZ_TARGETS"
@@ -25,6 +21,11 @@ else
   targets=()
   for c in fuzz/corpus/*/; do targets+=("$(basename "$c")"); done
 fi
+
+./scripts/install-deps.sh
+cmake --preset fuzz > /dev/null
+# Only the fuzz programs: the game's executable is not needed here.
+cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]/#/fuzz_}"
 
 # New inputs found during a run go to a scratch corpus, so the checked-in seeds stay as they are.
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/tb-fuzz-run-XXXXXX")"
