@@ -97,7 +97,10 @@ void EventSystem::send(Object* target, F&& f) {
         if (c->isActiveAndEnabled())
             if (auto* h = dynamic_cast<PointerHandler*>(c.get()))
                 handlers.emplace_back(Ref<Component>(c.get()), h);
-    for (auto& [ref, h] : handlers)
-        if (ref) Engine::get().guarded("pointer event", [&] { f(*h); });
+    // A plain pair, not a structured binding: clang 14 (the browser build's) cannot capture one.
+    for (auto& entry : handlers) {
+        PointerHandler* h = entry.second;
+        if (entry.first) Engine::get().guarded("pointer event", [&] { f(*h); });
+    }
 }
 }  // namespace eng

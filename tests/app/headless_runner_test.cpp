@@ -20,6 +20,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
 #include "engine/store/settings_store.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -62,10 +63,9 @@ class SceneLoaderAtStart : public eng::Behaviour {
 TB_REGISTER(SceneLoaderAtStart)
 
 struct TempContent {
-    fs::path root;
+    tbtest::TempDir dir;  // a fresh folder of its own, never one left by an earlier run
+    fs::path root = dir.str();
     TempContent() {
-        root = fs::temp_directory_path() / ("tb_app_test_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::create_directories(root / "content" / "scenes");
         write("content/build.json", R"({"scenes": ["First", "Second"]})");
         write("content/scenes/First.json", R"({
@@ -78,7 +78,6 @@ struct TempContent {
           ]})");
         write("content/scenes/Second.json", R"({"objects": [{"name": "Other"}]})");
     }
-    ~TempContent() { fs::remove_all(root); }
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel) << text;

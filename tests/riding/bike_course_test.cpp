@@ -21,6 +21,7 @@
 #include "framework/oru.h"
 #include "framework/oru_events.h"
 #include "riding/bike_controller.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,14 +30,13 @@ namespace {
 
 const char* kRide = "1 key down Up\n";
 
-// A fresh store folder; the log is cleared too, since it outlives a runtime.
-fs::path scratchDir(const char* what) {
-    eng::Log::clear();
-    fs::path p =
-        fs::temp_directory_path() / (std::string("tb_") + what + "_" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    return p;
-}
+// A fresh folder for the store, removed at the end; the log is cleared too, since it outlives a
+// runtime.
+struct Scratch {
+    Scratch() { eng::Log::clear(); }
+    tbtest::TempDir dir;
+    fs::path path() const { return dir.str(); }
+};
 
 Options courseOptions(const fs::path& data) {
     Options o;
@@ -49,7 +49,8 @@ Options courseOptions(const fs::path& data) {
 }
 
 struct CourseRun {
-    fs::path data = scratchDir("course");
+    Scratch scratch;
+    fs::path data = scratch.path();
     GameRuntime rt;
     std::unique_ptr<HeadlessRunner> runner;
     bool ok = false;
@@ -162,8 +163,8 @@ TEST(BikeCourse, FullThrottleCrashesOnceRespawnsAndFinishesInThePlane) {
 
 // The same ride from the command line's point of view: the state dump after 60 s.
 TEST(BikeCourse, DumpAfterAMinuteShowsTheFinishedBikeInThePlane) {
-    fs::path data = scratchDir("dump");
-    fs::create_directories(data);
+    Scratch scratch;
+    const fs::path data = scratch.path();
     const fs::path script = data / "ride.txt", dump = data / "d.json";
     std::ofstream(script) << kRide;
     OruEvents::Reset();

@@ -48,8 +48,10 @@ inline bool startPrivateDisplay(const char* screen, std::string* error = nullptr
         int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) dup2(devnull, 2);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: without it the server resets when its last client leaves, and a test that
+        // connects while the reset runs is refused.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -11,6 +11,7 @@
 #include "engine/core/modules.h"
 #include "engine/core/object.h"
 #include "engine/scene/scene_builder.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace eng {
 namespace {
@@ -93,9 +94,8 @@ TEST_F(AudioSourceTest, UnknownClipNameIsAFaultOfTheFile) {
 }
 
 TEST_F(AudioSourceTest, HeadlessModuleAdvancesPlaybackAndCapturesTheMix) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("tb_audio_module_" + std::to_string(::getpid()) + ".wav"))
-                                 .string();
+    const tbtest::TempDir dir;
+    const std::string path = dir.file("module.wav");
     ModuleConfig config;
     config.headless = true;
     config.audioOut = path;

@@ -8,14 +8,15 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/wav.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace eng {
 namespace {
 
+// In a folder of this program's own, removed when it exits.
 std::string tempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string("tb_audio_") + std::to_string(::getpid()) + "_" + name))
-        .string();
+    static const tbtest::TempDir dir;
+    return dir.file(name);
 }
 
 ClipPtr constantClip(double seconds, float value) {

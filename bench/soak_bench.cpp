@@ -1,0 +1,246 @@
+// Soak: the game cycling through every scene of its build list for minutes on end, with the
+// resident memory read once a minute, to show that nothing accumulates.
+//
+//   BM_SoakHeadless   headless (null renderer and audio), frames of 1/60 s of simulated time
+//                     run as fast as the machine goes, for TB_SOAK_MINUTES (default 10)
+//   BM_SoakWindow     the same in a 1280x720 window with Mesa's drawing (a private Xvfb when
+//                     DISPLAY is unset), for TB_SOAK_WINDOW_MINUTES (default 5)
+//
+// A visit loads one scene (SceneManager::loadSceneNow), holds the throttle and runs 240 frames
+// (4 s of game time), in build-list order, round and round. Each minute prints a line with the
+// resident memory, the log's length (kept in memory up to its cap of 100,000 lines) and the
+// visits so far; the counters give the readings, and the spread of the readings once the
+// log has reached its cap (the memory that matters for a long session).
+//
+// The game writes a few log lines a visit, so a ten-minute run does not reach the cap by itself.
+// With TB_SOAK_FULL_LOG=1 the log is filled to its cap with lines of a typical length before
+// the first reading, as hours of play would leave it; every reading is then after the cap.
+//
+//   ./bench_soak --benchmark_filter=SoakHeadless
+//   TB_SOAK_FULL_LOG=1 ./bench_soak --benchmark_filter=SoakHeadless
+//   TB_SOAK_WINDOW_MINUTES=5 ./bench_soak --benchmark_filter=SoakWindow
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_runtime.h"
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/core/log.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
+#include "engine/scene/scene_manager.h"
+#include "framework/oru.h"
+#include "framework/oru_events.h"
+#include "tests/support/virtual_display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesPerVisit = 240;
+constexpr size_t kLogCap = 100000;
+
+double minutesFromEnv(const char* name, double def) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return def;
+    double m = std::atof(v);
+    return m > 0 ? m : def;
+}
+
+// Fills the log to its cap, as a long session leaves it, when TB_SOAK_FULL_LOG=1.
+void fillLogWhenAsked(benchmark::State& state) {
+    const char* v = std::getenv("TB_SOAK_FULL_LOG");
+    const bool fill = v && std::strcmp(v, "1") == 0;
+    state.counters["log_filled_first"] = fill;
+    if (!fill) return;
+    for (size_t i = eng::Log::entries().size(); i < kLogCap; ++i)
+        eng::Log::info("Scene loaded: a line as long as the game's own, number " +
+                       std::to_string(i));
+}
+
+double residentMiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// A data folder of the run's own, removed at the end.
+class ScratchStore {
+  public:
+    ScratchStore() {
+        std::string tmpl = (fs::temp_directory_path() / "tb-soak-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~ScratchStore() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const std::string& str() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+struct Reading {
+    double minute;
+    double rssMiB;
+    size_t logLines;
+    long visits;
+};
+
+// Runs visits until `minutes` have passed; `frame` runs one frame of 1/60 s (and draws it in
+// the windowed case).
+template <class Frame>
+std::vector<Reading> cycleScenes(benchmark::State& state, GameRuntime& rt, double minutes,
+                                 Frame frame) {
+    HeadlessRunner input(rt);
+    const std::vector<std::string> scenes = rt.scenes().buildList();
+    std::vector<Reading> readings;
+    const auto start = Clock::now();
+    auto elapsedMinutes = [&] {
+        return std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
+    };
+    readings.push_back({0, residentMiB(), eng::Log::entries().size(), 0});
+    std::printf("soak: minute 0: %.1f MiB resident, %zu log lines\n", readings.back().rssMiB,
+                readings.back().logLines);
+    long visits = 0;
+    int nextMinute = 1;
+    bool capReached = false;
+    while (elapsedMinutes() < minutes) {
+        const std::string& name = scenes[size_t(visits) % scenes.size()];
+        std::string error;
+        if (!rt.scenes().loadSceneNow(name, &error)) {
+            state.SkipWithError(("cannot load " + name + ": " + error).c_str());
+            return readings;
+        }
+        ScriptEvent gas;
+        gas.kind = ScriptEvent::Kind::KeyDown;
+        gas.name = "Up";
+        input.deliver(gas);
+        for (int f = 0; f < kFramesPerVisit; ++f) frame();
+        gas.kind = ScriptEvent::Kind::KeyUp;
+        input.deliver(gas);
+        frame();
+        ++visits;
+        if (eng::Log::entries().size() + kLogCap / 10 >= kLogCap) capReached = true;
+        if (elapsedMinutes() >= nextMinute) {
+            readings.push_back(
+                {double(nextMinute), residentMiB(), eng::Log::entries().size(), visits});
+            std::printf("soak: minute %d: %.1f MiB resident, %zu log lines%s, %ld visits\n",
+                        nextMinute, readings.back().rssMiB, readings.back().logLines,
+                        capReached ? " (cap reached)" : "", visits);
+            std::fflush(stdout);
+            ++nextMinute;
+        }
+    }
+    return readings;
+}
+
+void report(benchmark::State& state, const std::vector<Reading>& readings, double seconds) {
+    state.SetIterationTime(seconds);
+    if (readings.empty()) return;
+    for (const Reading& r : readings) {
+        char key[32];
+        std::snprintf(key, sizeof key, "rss_MiB_min%02d", int(r.minute));
+        state.counters[key] = r.rssMiB;
+    }
+    // The log grows until its cap and then stays below it; memory is judged from there on, and
+    // from the first minute on (the first visits read the templates and make the atlases).
+    auto capped = std::find_if(readings.begin(), readings.end(), [](const Reading& r) {
+        return r.minute >= 1 && r.logLines + kLogCap / 10 >= kLogCap;
+    });
+    if (capped != readings.end()) {
+        auto [lo, hi] = std::minmax_element(capped, readings.end(),
+                                            [](auto& a, auto& b) { return a.rssMiB < b.rssMiB; });
+        state.counters["cap_reached_min"] = capped->minute;
+        state.counters["spread_after_cap_MiB"] = hi->rssMiB - lo->rssMiB;
+    }
+    state.counters["visits"] = double(readings.back().visits);
+    state.counters["log_lines"] = double(readings.back().logLines);
+}
+
+Options soakOptions(const std::string& data, Options::Mode mode) {
+    Options o;
+    o.mode = mode;
+    o.contentDir = TB_SOURCE_DIR "/content";
+    o.dataDir = data;
+    o.quiet = true;
+    return o;
+}
+
+void BM_SoakHeadless(benchmark::State& state) {
+    const double minutes = minutesFromEnv("TB_SOAK_MINUTES", 10);
+    for (auto _ : state) {
+        eng::Log::setEcho(false);
+        eng::Log::clear();
+        game::OruEvents::Reset();
+        ScratchStore data;
+        GameRuntime rt;
+        std::string error;
+        if (!rt.start(soakOptions(data.str(), Options::Mode::Headless), &error))
+            return state.SkipWithError(error.c_str());
+        fillLogWhenAsked(state);
+        const auto t0 = Clock::now();
+        auto readings = cycleScenes(state, rt, minutes, [&] { rt.frame(1.0 / 60); });
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        rt.shutdown();
+        report(state, readings, seconds);
+    }
+}
+BENCHMARK(BM_SoakHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_SoakWindow(benchmark::State& state) {
+    const double minutes = minutesFromEnv("TB_SOAK_WINDOW_MINUTES", 5);
+    std::string error;
+    if (!tbtest::ensureDisplay("1280x720x24", &error))
+        return state.SkipWithError(("no display: " + error).c_str());
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card to probe
+    for (auto _ : state) {
+        eng::Log::setEcho(false);
+        eng::Log::clear();
+        game::OruEvents::Reset();
+        eng::WindowConfig cfg;
+        cfg.vsync = false;  // frames as fast as they are drawn
+        auto window = eng::Window::open(cfg, &error);
+        if (!window) return state.SkipWithError(("cannot open a window: " + error).c_str());
+        ScratchStore data;
+        Options o = soakOptions(data.str(), Options::Mode::Play);
+        o.screenW = window->width();
+        o.screenH = window->height();
+        o.orientation = "landscape";
+        GameRuntime rt;
+        if (!rt.start(o, &error)) return state.SkipWithError(error.c_str());
+        eng::Screen::setSize(window->width(), window->height());
+        fillLogWhenAsked(state);
+        std::vector<eng::WindowEvent> events;
+        const auto t0 = Clock::now();
+        auto readings = cycleScenes(state, rt, minutes, [&] {
+            events.clear();
+            window->pollEvents(events);
+            rt.frame(1.0 / 60);
+            window->swapBuffers();
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        rt.shutdown();
+        report(state, readings, seconds);
+    }
+}
+BENCHMARK(BM_SoakWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
