@@ -5,6 +5,9 @@
 #include <set>
 
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/ui/text.h"
@@ -18,9 +21,11 @@
 #include "scenery/meterialcolor_change.h"
 #include "scenery/object_rotate.h"
 #include "scenery/ping_pong_rotate.h"
+#include "scenery/set_random_texture_to_material.h"
 #include "scenery/sky_rotate.h"
 #include "scenery/smooth_follow.h"
 #include "scenery/smooth_random_noise.h"
+#include "scenery/throw_ball.h"
 #include "scenery/trignometric_movement.h"
 #include "scenery/trignometric_scale.h"
 #include "scenery_fixture.h"
@@ -241,6 +246,47 @@ TEST_F(AmbientMotion, SmoothFollowSettlesBehindAndAboveItsTargetLookingAtIt) {
     eng::Vec3 look = cam->transform().forward();
     eng::Vec3 want = (target->transform().position() - p).normalized();
     EXPECT_NEAR(eng::Vec3::dot(look, want), 1, 1e-4);
+}
+
+TEST_F(AmbientMotion, TheBallWaitsForTAndFliesAgainstTheThrowersForwardDirection) {
+    eng::PhysicsSystem physics;
+    engine.addSystem(&physics);
+    eng::Object* ball = eng::Object::create("Ball");
+    ball->addComponent<eng::SphereCollider>();
+    auto* body = ball->addComponent<eng::Rigidbody>();
+    body->useGravity(false);
+    auto* thrower = on<ThrowBall>("Hand");
+    thrower->transform().setEulerAngles({0, 90, 0});  // facing +x
+    thrower->Ball.reset(body);
+    thrower->Force = 500;
+    eng::Ref<eng::Object> hand(&thrower->gameObject());
+    frame();
+    EXPECT_TRUE(body->isKinematic());
+    key("T");
+    EXPECT_FALSE(body->isKinematic());
+    runFor(0.1);
+    EXPECT_LT(body->velocity().x, -1);
+    EXPECT_NEAR(body->velocity().z, 0, 1e-3);
+    runFor(4.7);
+    EXPECT_TRUE(hand);
+    runFor(0.3);
+    EXPECT_FALSE(hand);
+    engine.destroyAll();
+    engine.removeSystem(&physics);
+}
+
+TEST_F(AmbientMotion, ARandomTextureNeverPicksTheLastOne) {
+    auto a = std::make_shared<eng::Texture>(1, 1), b = std::make_shared<eng::Texture>(1, 1);
+    for (int i = 0; i < 20; ++i) {
+        eng::Object* o = eng::Object::create("Crate");
+        o->setActive(false);
+        auto* r = o->addComponent<eng::MeshRenderer>();
+        auto* set = o->addComponent<SetRandomTextureToMaterial>();
+        set->render.reset(r);
+        set->Tex = {a, b};
+        o->setActive(true);
+        EXPECT_EQ(r->material()->getTexture("_mask3"), a);
+    }
 }
 
 }  // namespace
