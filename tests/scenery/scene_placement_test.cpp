@@ -95,6 +95,31 @@ TEST_F(ScenePlacement, AFileAlonePlacesTheBendTheSpawnerAndTheMovers) {
     EXPECT_EQ(eng::Object::find("Mill")->getComponent<ObjectRotate>()->space, Space::Self);
 }
 
+TEST_F(ScenePlacement, TheAmbientSnippetsOfTheGuideLoadAndMove) {
+    write("scenes/Ride.json", R"({"objects": [
+      {"name": "Windmill", "components": [{"type": "ObjectRotate", "speedVector": [0, 0, 40]}]},
+      {"name": "Buoy", "components": [{"type": "TrignometricMovement",
+        "CheckForSin_Y_Move": true, "MovementDistance": [0, 0.3, 0], "MovementFrequency": [0, 1.5, 0],
+        "CheckForSin_Z_Rotate": true, "RoationAngle": [0, 0, 6], "RotationFrequency": [0, 0, 1.2]}]},
+      {"name": "Cloud", "components": [{"type": "AutoMoveAndRotate",
+        "moveUnitsPerSecond": {"value": [0.8, 0, 0], "space": "World"}}]},
+      {"name": "Sky", "components": [{"type": "SkyRotate", "skyMaterial": {"shader": "Sky"}, "Speed": 1.5}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "TapToPlay", "components": [{"type": "RectTransform"}], "children": [
+          {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "Tap"}]}]}]},
+      {"name": "TapToPlay", "components": [{"type": "blinkingText",
+        "targettext": ["Canvas/TapToPlay/Label"]}]}
+    ]})");
+    std::string err;
+    ASSERT_TRUE(scenes.loadSceneNow("Ride", &err)) << err;
+    eng::Vec3 cloud = eng::Object::find("Cloud")->transform().position();
+    eng::Vec3 buoy = eng::Object::find("Buoy")->transform().position();
+    runFor(1);
+    EXPECT_NEAR(eng::Object::find("Cloud")->transform().position().x - cloud.x, 0.8, 0.02);
+    EXPECT_NE(eng::Object::find("Buoy")->transform().position().y, buoy.y);
+    EXPECT_NEAR(eng::Object::find("Windmill")->transform().localEulerAngles().z, 40, 1);
+}
+
 TEST_F(ScenePlacement, AnUnknownModeNameIsRefusedWithTheFileObjectAndField) {
     write("scenes/Bad.json", R"({"objects": [{"name": "Pieces", "components": [
         {"type": "ObjectCreatorOnScene", "currentSelection": "Sideways"}]}]})");
