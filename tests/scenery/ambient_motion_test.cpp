@@ -26,6 +26,7 @@
 #include "scenery/smooth_follow.h"
 #include "scenery/smooth_random_noise.h"
 #include "scenery/throw_ball.h"
+#include "scenery/thrower.h"
 #include "scenery/trignometric_movement.h"
 #include "scenery/trignometric_scale.h"
 #include "scenery_fixture.h"
@@ -271,6 +272,40 @@ TEST_F(AmbientMotion, TheBallWaitsForTAndFliesAgainstTheThrowersForwardDirection
     EXPECT_TRUE(hand);
     runFor(0.3);
     EXPECT_FALSE(hand);
+    engine.destroyAll();
+    engine.removeSystem(&physics);
+}
+
+TEST_F(AmbientMotion, ATriggerThrowsTheBallBackOnlyWhenThePlayerRidesIn) {
+    eng::PhysicsSystem physics;
+    engine.addSystem(&physics);
+    eng::Object* ball = eng::Object::create("Ball");
+    ball->transform().setPosition({0, 50, 0});
+    ball->addComponent<eng::SphereCollider>();
+    auto* ballBody = ball->addComponent<eng::Rigidbody>();
+    ballBody->useGravity(false);
+    eng::Object* zone = eng::Object::create("Zone");
+    zone->transform().setPosition({5, 0, 0});
+    auto* box = zone->addComponent<eng::BoxCollider>();
+    box->size({1, 4, 4});
+    box->isTrigger(true);
+    zone->addComponent<Thrower>()->BallRigidBody.reset(ballBody);
+    for (const char* tag : {"Untagged", "Player"}) {
+        eng::Object* rider = eng::Object::create("Rider");
+        rider->setTag(tag);
+        rider->addComponent<eng::SphereCollider>();
+        auto* body = rider->addComponent<eng::Rigidbody>();
+        body->useGravity(false);
+        body->velocity({5, 0, 0});
+        runFor(1.2);
+        float vz = ballBody->velocity().z;
+        if (std::string(tag) == "Player")
+            EXPECT_NEAR(vz, -1500, 1);  // 1 kg: 1500 m/s back
+        else
+            EXPECT_EQ(vz, 0.f);
+        eng::Object::destroy(rider);
+        frame();
+    }
     engine.destroyAll();
     engine.removeSystem(&physics);
 }
