@@ -3,6 +3,7 @@
 // spawners, the developer keys and the data holders.
 #include <gtest/gtest.h>
 
+#include "engine/ads/ads.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -390,6 +391,27 @@ TEST(InGameUI, RestartAndRetryReloadTheLevelAndMarkTheRestart) {
     ASSERT_TRUE(pressAndLoad(g, "Mainmenu", "MainMenu"));
 }
 
+TEST(InGameUI, WithTheTutorialTheLevelStartsAtOnceAlsoAfterARetry) {
+    reset();
+    SessionGame g;
+    Json tutorial = obj(
+        "Tutorial",
+        Json::array(
+            {{{"type", "Tutorial"}, {"HudMenu", "UI/HUD"}, {"TutorialContainer", "UI/Tutorial"}}}));
+    writeLevel(g, Json::array({tutorial}));
+    ASSERT_TRUE(g.start(kLevel));
+    g.frames(1);
+    EXPECT_TRUE(g.active("UI/HUD"));
+    g.seconds(3);
+    ASSERT_TRUE(pressAndLoad(g, "Retry", kLevel));
+    g.frames(1);
+    EXPECT_TRUE(g.active("UI/HUD"));
+    EXPECT_FALSE(Oru::GameRestart);
+    // The clock runs from this start, not from the first run's.
+    g.seconds(0.5);
+    EXPECT_EQ(g.text("UI/HUD/Clock").rfind("0M:  0S:  ", 0), 0u) << g.text("UI/HUD/Clock");
+}
+
 TEST(InGameUI, TheGameEndBringsUpTheGameOverPanelThatStopsTheEngine) {
     reset();
     SessionGame g;
@@ -409,6 +431,67 @@ TEST(InGameUI, TheGameEndBringsUpTheGameOverPanelThatStopsTheEngine) {
     ASSERT_TRUE(pressAndLoad(g, "PlayAgain", kLevel));
     EXPECT_FALSE(g.active("UI/GameOver"));
     OruEvents::StopLoopSound.Unsubscribe(heard);
+}
+
+// ---- the continue offer in this flow ------------------------------------------------------
+
+// The game end brings up the continue offer; when it runs out the offer brings up the
+// game-over panel. A watched video continues the ride.
+Json uiWithContinueOffer() {
+    Json u = ui();
+    u["components"][0]["GameOverMenu"] = "UI/Continue";
+    Json offer = {{"type", "WatchVideoToContinueGame"}, {"fillmage", "UI/Continue/Ring"},
+                  {"counter", "UI/Continue/Count"},     {"gameEnd", "UI/GameOver"},
+                  {"Watchvediomenu", "UI/Continue"},    {"HUD", "UI/HUD"}};
+    Json adapter = {{"type", "RewardedVideoAdapter"},
+                    {"onWatched",
+                     {{{"target", "UI/Continue"},
+                       {"type", "WatchVideoToContinueGame"},
+                       {"op", "afterWatchedVideo"}}}}};
+    u["children"].push_back(
+        obj("Continue", Json::array({adapter, offer}),
+            Json::array(
+                {obj("Ring", Json::array({{{"type", "Image"}, {"imageType", 2}}})), text("Count")}),
+            false));
+    return u;
+}
+
+TEST(ContinueOffer, AWatchedVideoContinuesTheRideAndARunOutOfferEndsTheGame) {
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch);
+        reset();
+        SessionGame g;
+        g.writeScene(kLevel, {{"objects", Json::array({controller(), uiWithContinueOffer()})}});
+        g.writeScene("MainMenu", {{"objects", Json::array({obj("Menu")})}});
+        ASSERT_TRUE(g.start(kLevel));
+        eng::Ads::setDuration(eng::AdFormat::RewardedVideo, 1.f);
+        RespawnCounter respawns;
+        g.frames(1);
+        OruEvents::OnGameStart.Raise(nullptr);
+        g.seconds(2);
+        OruEvents::OnGameEnd.Raise(nullptr);
+        EXPECT_TRUE(g.active("UI/Continue"));
+        EXPECT_FALSE(g.active("UI/GameOver"));
+        EXPECT_FALSE(g.active("UI/HUD"));
+        g.seconds(1);
+        EXPECT_EQ(g.text("UI/Continue/Count"), "18");
+        if (watch) {
+            OruButtonEvents::buttonUp.Raise("WatchVideo");
+            EXPECT_TRUE(eng::Ads::isShowing());
+            g.seconds(1.5);
+            EXPECT_EQ(respawns.count(), 1);
+            EXPECT_TRUE(g.active("UI/HUD"));
+            EXPECT_FALSE(g.active("UI/Continue"));
+            g.seconds(12);
+            EXPECT_FALSE(g.active("UI/GameOver"));
+        } else {
+            g.seconds(9.1);
+            EXPECT_EQ(respawns.count(), 0);
+            EXPECT_TRUE(g.active("UI/GameOver"));
+            EXPECT_FALSE(g.active("UI/Continue"));
+            ASSERT_TRUE(pressAndLoad(g, "MainMenu", "MainMenu"));
+        }
+    }
 }
 
 // ---- level preparation ---------------------------------------------------------------------
