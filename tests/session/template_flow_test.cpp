@@ -433,6 +433,63 @@ TEST(InGameUI, TheGameEndBringsUpTheGameOverPanelThatStopsTheEngine) {
     OruEvents::StopLoopSound.Unsubscribe(heard);
 }
 
+// ---- with the bike --------------------------------------------------------------------------
+
+Json bikeObjects() {
+    Json start = {{"name", "Start"}, {"tag", "StartSpawnPoint"}, {"position", {2, 1, 0}}};
+    Json bike = obj("Bike", Json::array({{{"type", "Rigidbody"}, {"useGravity", false}},
+                                         {{"type", "bikeController"}}}));
+    bike["tag"] = "Player";
+    return Json::array({start, bike});
+}
+
+TEST(TemplateRun, TheBikeCountsItsRetriesUpToTheTotalThenTheGameEnds) {
+    reset();
+    SessionGame g;
+    writeLevel(g, bikeObjects());
+    ASSERT_TRUE(g.start(kLevel));
+    g.frames(1);
+    OruEvents::OnGameStart.Raise(nullptr);
+    g.frames(1);
+    EXPECT_EQ(g.text("UI/HUD/Retries"), "0 / 5");
+    for (int crash = 1; crash <= 5; ++crash) {
+        g.find("Bike")->sendMessage("MakeGameOver");
+        g.frames(2);
+        EXPECT_EQ(g.text("UI/HUD/Retries"), std::to_string(crash) + " / 5");
+        EXPECT_TRUE(g.active("UI/HUD"));
+        EXPECT_FALSE(g.active("UI/GameOver"));
+    }
+    g.find("Bike")->sendMessage("MakeGameOver");
+    g.frames(2);
+    EXPECT_FALSE(g.active("UI/HUD"));
+    EXPECT_TRUE(g.active("UI/GameOver"));
+}
+
+TEST(TemplateRun, AFinishAfterTwoRetriesShowsThemOnTheCard) {
+    reset();
+    SessionGame g;
+    writeLevel(g, bikeObjects());
+    ASSERT_TRUE(g.start(kLevel));
+    g.frames(1);
+    OruEvents::OnGameStart.Raise(nullptr);
+    g.seconds(3);
+    g.find("Bike")->sendMessage("MakeGameOver");
+    g.seconds(3);
+    g.find("Bike")->sendMessage("MakeGameOver");
+    g.seconds(2);
+    g.find("Bike")->sendMessage("MakeGameComplete");
+    EXPECT_TRUE(g.active("UI/Complete"));
+    EXPECT_FALSE(g.find("Bike")->getComponent<bikeController>()->enabled());
+    g.frames(5);
+    EXPECT_EQ(g.text("UI/Complete/Card/Time"), "8.00");
+    EXPECT_EQ(g.text("UI/Complete/Card/Retries"), "2");
+    EXPECT_EQ(g.text("UI/Complete/Card/Score"), "125");
+    EXPECT_EQ(g.text("UI/Complete/Card/Currency"), "16");  // 15.6
+    EXPECT_EQ(shownStars(g), "**.");
+    EXPECT_EQ(g.pref("Level_1"), 2);
+    EXPECT_EQ(g.pref("TotalCurrency"), 16);
+}
+
 // ---- the continue offer in this flow ------------------------------------------------------
 
 // The game end brings up the continue offer; when it runs out the offer brings up the
