@@ -107,7 +107,7 @@ void GameEnd::update() {
     using S = scorecardstates;
     switch (presentstate) {
         case S::show_LevelTime:
-            write(LevelTime, FormatRaceTime(INGameUI::currentRaceTime));
+            write(LevelTime, hasScore_ ? FormatRaceTime(INGameUI::currentRaceTime) : "-");
             presentstate = S::show_RetryCount;
             break;
         case S::show_RetryCount:
@@ -156,6 +156,8 @@ void GameEnd::reloadScene() {
 void GameEnd::onValidate() {
     if (!(ScoreMultiplier > 0) || !std::isfinite(ScoreMultiplier))
         eng::Log::error(gameObject().name() + ": GameEnd needs a ScoreMultiplier above 0");
+    // Without its buttons the card is a dead end.
+    if (!buttonGroup) eng::Log::error(gameObject().name() + ": GameEnd has no buttonGroup");
 }
 
 }  // namespace game

@@ -5,8 +5,8 @@
 // score with the best and the stars, the currency, and last the buttons, when the currency is
 // added to "TotalCurrency".
 //
-// Without a race time (the level never completed) the card shows the time and retries, a dash
-// for the score, the stored best, no stars and no currency, and stores nothing.
+// Without a race time (the level never completed) the card shows dashes for the time and the
+// score, the retries, the stored best, no stars and no currency, and stores nothing.
 #include <string>
 #include <vector>
 

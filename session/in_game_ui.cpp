@@ -1,6 +1,7 @@
 #include "session/in_game_ui.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -136,6 +137,14 @@ void INGameUI::OnButtonClick(const Sender& sender, const EventArgs&) {
 
 void INGameUI::reloadScene() {
     if (eng::SceneManager::exists()) LoadScene(eng::SceneManager::current().activeSceneName());
+}
+
+void INGameUI::onValidate() {
+    const std::pair<const char*, bool> panels[] = {{"HUD", bool(HUD)},
+                                                   {"LevelCompleteMenu", bool(LevelCompleteMenu)},
+                                                   {"GameOverMenu", bool(GameOverMenu)}};
+    for (const auto& [field, set] : panels)
+        if (!set) eng::Log::warning(gameObject().name() + ": INGameUI has no " + field);
 }
 
 void INGameUI::magnetTimerExample() {

@@ -58,6 +58,7 @@ class INGameUI : public Oru {
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    void onValidate() override;
 
   private:
     void Time_IngameCount();

@@ -250,6 +250,7 @@ TEST(ScoreCard, WithoutARaceTimeShowsNoScoreAndStoresNothing) {
         g.frames(1);
         showCard(g, t);
         g.frames(5);
+        EXPECT_EQ(g.text("UI/Complete/Card/Time"), "-");
         EXPECT_EQ(g.text("UI/Complete/Card/Score"), "-");
         EXPECT_EQ(g.text("UI/Complete/Card/Best"), "80");
         EXPECT_EQ(g.text("UI/Complete/Card/Currency"), "0");
@@ -705,6 +706,28 @@ TEST(GameController, EditorChecksNameBadParTimes) {
         ASSERT_TRUE(g.start(kLevel));
         EXPECT_TRUE(eng::Log::contains(c.logs)) << c.logs;
     }
+}
+
+TEST(EditorChecks, ACardWithoutButtonsAndAnInterfaceWithoutPanelsAreReported) {
+    reset();
+    SessionGame g;
+    g.writeScene(
+        "Bare",
+        {{"objects",
+          Json::array({obj("Card", Json::array({{{"type", "GameEnd"}, {"ScoreMultiplier", 0}}})),
+                       obj("Ui", Json::array({{{"type", "INGameUI"}}}))})}});
+    ASSERT_TRUE(g.start("Bare"));
+    for (const char* line :
+         {"Card: GameEnd needs a ScoreMultiplier above 0", "Card: GameEnd has no buttonGroup",
+          "Ui: INGameUI has no HUD", "Ui: INGameUI has no LevelCompleteMenu",
+          "Ui: INGameUI has no GameOverMenu"})
+        EXPECT_TRUE(eng::Log::contains(line)) << line;
+    eng::Log::clear();
+    SessionGame full;
+    writeLevel(full);
+    ASSERT_TRUE(full.start(kLevel));
+    EXPECT_FALSE(eng::Log::contains("GameEnd"));
+    EXPECT_FALSE(eng::Log::contains("INGameUI has no"));
 }
 
 TEST(GameController, StarsFromTheParTimes) {
