@@ -7,6 +7,7 @@
 //
 // Without a race time (the level never completed) the card shows dashes for the time and the
 // score, the retries, the stored best, no stars and no currency, and stores nothing.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class GameEnd : public Oru {
     TB_COMPONENT(GameEnd, Oru)
 
   public:
+    // A class-wide time span; nothing reads it yet.
+    static inline std::chrono::milliseconds time{0};
+
     eng::Ref<eng::Text> finalScore;
     eng::Ref<eng::Text> bestScore;
     eng::Ref<eng::Text> ErnedCurrencyText;
