@@ -57,6 +57,9 @@ void WatchVideoToContinueGame::ForContinueGame() {
 void WatchVideoToContinueGame::afterWatchedVideo() {
     OruEvents::OnPlayerRespawn.Raise(nullptr);
     if (eng::Object* hud = HUD.get()) hud->setActive(true);
+    // The ride goes on: the offer goes away, or its count-down would run out and bring up the
+    // game-end panel over the continued ride.
+    if (eng::Object* offer = Watchvediomenu.get()) offer->setActive(false);
 }
 
 }  // namespace game

@@ -89,8 +89,10 @@ TEST_F(ContinueOfferTest, TheWatchVideoButtonAsksForAVideoAndAWatchedOneRespawns
     g.find("Offer")->getComponent<WatchVideoToContinueGame>()->afterWatchedVideo();
     EXPECT_EQ(gHeard, (std::vector<std::string>{"respawn "}));
     EXPECT_TRUE(g.active("HUD"));
-    // Switched off, it hears no more buttons.
-    g.find("Offer")->setActive(false);
+    // The offer goes with the video, and its count-down never brings the game end over the ride.
+    EXPECT_FALSE(g.find("Offer")->activeSelf());
+    g.seconds(11);
+    EXPECT_FALSE(g.active("GameEnd"));
     gHeard.clear();
     OruButtonEvents::buttonUp.Raise("WatchVideo");
     EXPECT_TRUE(gHeard.empty());
