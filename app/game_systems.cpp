@@ -19,6 +19,7 @@
 #include "menus/component_types.h"
 #include "persistence/component_types.h"
 #include "riding/component_types.h"
+#include "scenery/component_types.h"
 #include "session/component_types.h"
 
 namespace {
@@ -75,4 +76,5 @@ void registerComponentTypes() {
     game::registerRidingComponentTypes();
     game::registerSessionComponentTypes();
     game::registerMenusComponentTypes();
+    game::registerSceneryComponentTypes();
 }

@@ -1,13 +1,14 @@
 #include "scenery/child_maker.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/instantiate.h"
 
 namespace game {
 
 TB_REGISTER(ChildMaker)
 
 void ChildMaker::start() {
-    if (const eng::Object* o = Obj.get()) eng::Object::instantiate(*o, &transform());
+    if (const eng::Object* o = Obj.get()) eng::instantiate(*o, &transform());
 }
 
 void ChildMaker::onValidate() {

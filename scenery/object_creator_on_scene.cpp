@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/scene/instantiate.h"
 #include "framework/oru_helper.h"
 
 namespace game {
@@ -197,7 +198,7 @@ eng::Object* ObjectCreatorOnScene::GetObjectFromPool() {
     if (instantiationCount < int(AllObjects.size()) - 1) {
         const eng::Object* t = templateAt(instantiationCount++);
         if (!t) return nullptr;
-        obj = eng::Object::instantiate(*t);
+        obj = eng::instantiate(*t);
         poolList.emplace_back(obj);
     } else {
         // Pooled objects destroyed by someone else drop out of the rotation.
@@ -222,7 +223,7 @@ eng::Object* ObjectCreatorOnScene::GetObject() {
     if (instantiationCount >= int(AllObjects.size())) instantiationCount = 0;
     const eng::Object* t = templateAt(instantiationCount);
     if (!t) return nullptr;
-    eng::Object* obj = eng::Object::instantiate(*t);
+    eng::Object* obj = eng::instantiate(*t);
     if (++instantiationCount >= int(AllObjects.size())) instantiationCount = 0;
     DestroyList.emplace_back(obj);
     if (int(DestroyList.size()) > DestroyCountLimit) {

@@ -1,6 +1,7 @@
 #include "scenery/pool_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/instantiate.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ eng::Object* PoolManager::GetBulletObject() {
     eng::Object* obj = nullptr;
     const eng::Object* original = ObjectToCreate.get();
     if (original && currentObjectGenerattionCount < NoOfObjectsToBeCreated - 1) {
-        obj = eng::Object::instantiate(*original, &transform());
+        obj = eng::instantiate(*original, &transform());
         AllObjects.emplace_back(obj);
         ++currentObjectGenerattionCount;
     } else {

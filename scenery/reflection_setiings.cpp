@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/field.h"
+#include "engine/scene/instantiate.h"
 
 namespace game {
 
@@ -71,7 +72,7 @@ void ReflectionSetiings::start() {
         } else {
             continue;
         }
-        eng::Object* copy = eng::Object::instantiate(slider->gameObject(), parent);
+        eng::Object* copy = eng::instantiate(slider->gameObject(), parent);
         copy->setName(f->name);
         auto* s = copy->getComponent<eng::Slider>();
         s->setMinValue(lo);

@@ -2,12 +2,13 @@
 // A trigger that throws a ball back along the world's forward axis when the player rides in.
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/registry.h"
 
 namespace game {
 
-class Thrower : public eng::Behaviour {
+class Thrower : public eng::Behaviour, public eng::ContactListener {
     TB_COMPONENT(Thrower, eng::Behaviour)
   public:
     static constexpr float kImpulse = 1500.f;
@@ -15,7 +16,6 @@ class Thrower : public eng::Behaviour {
 
     static void reflect(eng::Reflector<Thrower>& r);
 
-  protected:
     void onTriggerEnter(eng::Collider& other) override;
 };
 

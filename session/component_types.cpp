@@ -1,16 +1,25 @@
 #include "session/component_types.h"
 
 #include "session/checkpoint_signal.h"
+#include "session/game_controller.h"
+#include "session/game_end.h"
+#include "session/game_manager.h"
 #include "session/game_manager2.h"
+#include "session/game_over_script.h"
 #include "session/hold_button.h"
+#include "session/in_game_ui.h"
+#include "session/key_press_paused.h"
 #include "session/level_label.h"
 #include "session/level_manager.h"
 #include "session/lives_ader.h"
 #include "session/loading.h"
 #include "session/loading_scene.h"
 #include "session/mission_ui.h"
+#include "session/player_data.h"
+#include "session/restart_level.h"
 #include "session/splash_screen.h"
 #include "session/timed_notice.h"
+#include "session/try_count_data.h"
 #include "session/tutorial.h"
 #include "session/watch_video_to_continue_game.h"
 
@@ -33,6 +42,15 @@ void registerSessionComponentTypes() {
     TimedNotice::staticType();
     Tutorial::staticType();
     WatchVideoToContinueGame::staticType();
+    GameController::staticType();
+    GameEnd::staticType();
+    GameManager::staticType();
+    GameOverScript::staticType();
+    INGameUI::staticType();
+    KeyPressPaused::staticType();
+    PlayerData::staticType();
+    RestartLevel::staticType();
+    tryCountData::staticType();
 }
 
 }  // namespace game

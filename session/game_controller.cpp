@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/instantiate.h"
 #include "framework/oru_events.h"
 #include "framework/oru_helper.h"
 #include "persistence/preferences.h"
@@ -72,9 +73,9 @@ void GameController::prepareLevel() {
             if (eng::Collider* c = bringBack(*o)) c->isTrigger(true);
 
     if (!eng::Object::findObjectOfType<SoundController>())
-        if (eng::Object* prefab = SoundControllerprefab.get()) eng::Object::instantiate(*prefab);
+        if (eng::Object* prefab = SoundControllerprefab.get()) eng::instantiate(*prefab);
     if (!eng::Object::findObjectOfType<INGameUI>())
-        if (eng::Object* prefab = UiPrefab.get()) eng::Object::instantiate(*prefab);
+        if (eng::Object* prefab = UiPrefab.get()) eng::instantiate(*prefab);
 
     spawnPlayer();
 }
@@ -106,7 +107,7 @@ void GameController::spawnPlayer() {
         return;
     }
     Player.reset(
-        eng::Object::instantiate(*prefab, StartPoint->position(), prefab->transform().rotation()));
+        eng::instantiate(*prefab, StartPoint->position(), prefab->transform().rotation()));
 }
 
 void GameController::onEnable() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/player_prefs.h"
+#include "engine/scene/instantiate.h"
 #include "framework/oru_events.h"
 #include "persistence/store_keys.h"
 
@@ -34,7 +35,7 @@ void GameManager::onEnable() {
         index = used;
     }
     if (eng::Object* prefab = playerPrefabs[size_t(index)].get())
-        Player.reset(eng::Object::instantiate(*prefab));
+        Player.reset(eng::instantiate(*prefab));
     else
         eng::Log::warning("GameManager: player " + std::to_string(index) + " has no template");
 }
