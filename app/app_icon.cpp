@@ -47,11 +47,12 @@ std::vector<uint8_t> appIconPixels(int size) {
             float wheels = std::max(cover(ring(x, y, -0.48f, -0.22f, 0.3f, 0.14f), pixel),
                                     cover(ring(x, y, 0.48f, -0.22f, 0.3f, 0.14f), pixel));
             // Frame: rear hub to seat, seat to bars, bars down the fork to the front hub.
-            float frame = std::max({cover(segment(x, y, -0.48f, -0.22f, -0.05f, 0.2f, 0.12f), pixel),
-                                    cover(segment(x, y, -0.3f, 0.2f, 0.28f, 0.2f, 0.12f), pixel),
-                                    cover(segment(x, y, 0.28f, 0.2f, 0.48f, -0.22f, 0.1f), pixel),
-                                    cover(segment(x, y, 0.22f, 0.42f, 0.36f, 0.42f, 0.1f), pixel),
-                                    cover(segment(x, y, 0.28f, 0.2f, 0.3f, 0.42f, 0.09f), pixel)});
+            float frame =
+                std::max({cover(segment(x, y, -0.48f, -0.22f, -0.05f, 0.2f, 0.12f), pixel),
+                          cover(segment(x, y, -0.3f, 0.2f, 0.28f, 0.2f, 0.12f), pixel),
+                          cover(segment(x, y, 0.28f, 0.2f, 0.48f, -0.22f, 0.1f), pixel),
+                          cover(segment(x, y, 0.22f, 0.42f, 0.36f, 0.42f, 0.1f), pixel),
+                          cover(segment(x, y, 0.28f, 0.2f, 0.3f, 0.42f, 0.09f), pixel)});
             float hubs = std::max(cover(std::hypot(x + 0.48f, y + 0.22f) - 0.07f, pixel),
                                   cover(std::hypot(x - 0.48f, y + 0.22f) - 0.07f, pixel));
             Rgb c = kInk;

@@ -14,7 +14,7 @@
 #include "engine/store/settings_store.h"
 
 class GameRuntime {
-public:
+  public:
     GameRuntime();
     ~GameRuntime();
 
@@ -33,7 +33,7 @@ public:
     // A system by its name in gameSystems() ("physics", "render", "audio"), or nullptr.
     eng::EngineSystem* system(const std::string& name) const;
 
-private:
+  private:
     Options options_;
     std::unique_ptr<eng::Engine> engine_;
     eng::SettingsStore store_;

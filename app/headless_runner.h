@@ -11,7 +11,7 @@
 #include "app/script.h"
 
 class HeadlessRunner {
-public:
+  public:
     explicit HeadlessRunner(GameRuntime& runtime) : rt_(runtime) {}
     void setScript(std::vector<ScriptEvent> events) { events_ = std::move(events); }
     // Runs frames until the count is reached, the game quits, or stop() returns true.
@@ -23,7 +23,7 @@ public:
     // the input step of the frame about to run (the windowed game feeds a script this way too).
     void deliverDue(double frameEnd);
 
-private:
+  private:
     GameRuntime& rt_;
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;

@@ -19,11 +19,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (options->mode) {
-        case Options::Mode::Help: std::fputs(usageText(), stdout); return 0;
-        case Options::Mode::Prefs: return runPrefsCommand(options->rest);
-        case Options::Mode::Headless: return runHeadless(*options);
-        case Options::Mode::VerifyLevels: return runVerifyLevels(*options);
-        case Options::Mode::Play: return runWindowed(*options);
+        case Options::Mode::Help:
+            std::fputs(usageText(), stdout);
+            return 0;
+        case Options::Mode::Prefs:
+            return runPrefsCommand(options->rest);
+        case Options::Mode::Headless:
+            return runHeadless(*options);
+        case Options::Mode::VerifyLevels:
+            return runVerifyLevels(*options);
+        case Options::Mode::Play:
+            return runWindowed(*options);
     }
     return 0;
 }

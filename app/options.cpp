@@ -27,7 +27,8 @@ bool parseDouble(const std::string& s, double lo, double hi, double& out) {
 bool parseSize(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
     long a, b;
-    if (x == std::string::npos || !parseInt(s.substr(0, x), 16, 16384, a) || !parseInt(s.substr(x + 1), 16, 16384, b))
+    if (x == std::string::npos || !parseInt(s.substr(0, x), 16, 16384, a) ||
+        !parseInt(s.substr(x + 1), 16, 16384, b))
         return false;
     w = int(a);
     h = int(b);
@@ -37,14 +38,18 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 const char* usageText() {
-    return "usage: trialbike [--window WxH] [--fullscreen] [--data-dir DIR] [--content DIR] [--scene NAME]\n"
+    return "usage: trialbike [--window WxH] [--fullscreen] [--data-dir DIR] [--content DIR] "
+           "[--scene NAME]\n"
            "                 [--script FILE] [--shot T FILE] [--shot-scale N] [--frames N]\n"
            "                 [--ads always|never|random]\n"
-           "       trialbike --headless [--data-dir DIR] [--content DIR] [--scene NAME] [--script FILE]\n"
-           "                 [--seconds S | --frames N] [--fps N] [--dump FILE] [--audio-out FILE.wav]\n"
+           "       trialbike --headless [--data-dir DIR] [--content DIR] [--scene NAME] [--script "
+           "FILE]\n"
+           "                 [--seconds S | --frames N] [--fps N] [--dump FILE] [--audio-out "
+           "FILE.wav]\n"
            "                 [--screen WxH] [--orientation portrait|landscape] [--memory-mb N]\n"
            "                 [--ads always|never|random] [--seed N] [--quiet]\n"
-           "       trialbike prefs list | get KEY | set KEY --int N | set KEY --string S | delete KEY | reset\n"
+           "       trialbike prefs list | get KEY | set KEY --int N | set KEY --string S | delete "
+           "KEY | reset\n"
            "                 [--data-dir DIR]\n"
            "       trialbike verify-levels [N...] [--content DIR] [--quiet]\n";
 }
@@ -121,30 +126,37 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!(v = value(a)) || v->empty()) return fail("--audio-out needs a file");
             o.audioOut = *v;
         } else if (a == "--seconds") {
-            if (!(v = value(a)) || !parseDouble(*v, 0, 86400, d)) return fail("--seconds needs a number of seconds");
+            if (!(v = value(a)) || !parseDouble(*v, 0, 86400, d))
+                return fail("--seconds needs a number of seconds");
             if (o.frames) return fail("give --seconds or --frames, not both");
             o.seconds = d;
         } else if (a == "--frames") {
-            if (!(v = value(a)) || !parseInt(*v, 0, 100000000, n)) return fail("--frames needs a whole number");
+            if (!(v = value(a)) || !parseInt(*v, 0, 100000000, n))
+                return fail("--frames needs a whole number");
             if (o.seconds) return fail("give --seconds or --frames, not both");
             o.frames = n;
         } else if (a == "--fps") {
-            if (!(v = value(a)) || !parseInt(*v, 1, 1000, n)) return fail("--fps needs a whole number from 1 to 1000");
+            if (!(v = value(a)) || !parseInt(*v, 1, 1000, n))
+                return fail("--fps needs a whole number from 1 to 1000");
             o.fps = int(n);
         } else if (a == "--screen") {
-            if (!(v = value(a)) || !parseSize(*v, o.screenW, o.screenH)) return fail("--screen needs WxH, e.g. 1280x720");
+            if (!(v = value(a)) || !parseSize(*v, o.screenW, o.screenH))
+                return fail("--screen needs WxH, e.g. 1280x720");
             o.screenGiven = true;
         } else if (a == "--window") {
-            if (!(v = value(a)) || !parseSize(*v, o.windowW, o.windowH)) return fail("--window needs WxH, e.g. 1280x720");
+            if (!(v = value(a)) || !parseSize(*v, o.windowW, o.windowH))
+                return fail("--window needs WxH, e.g. 1280x720");
         } else if (a == "--orientation") {
             if (!(v = value(a)) || (*v != "portrait" && *v != "landscape"))
                 return fail("--orientation is portrait or landscape");
             o.orientation = *v;
         } else if (a == "--memory-mb") {
-            if (!(v = value(a)) || !parseInt(*v, 1, 1 << 24, n)) return fail("--memory-mb needs a whole number");
+            if (!(v = value(a)) || !parseInt(*v, 1, 1 << 24, n))
+                return fail("--memory-mb needs a whole number");
             o.memoryMb = int(n);
         } else if (a == "--shot") {
-            if (i + 2 >= args.size() || !parseDouble(args[i + 1], 0, 86400, d) || args[i + 2].empty())
+            if (i + 2 >= args.size() || !parseDouble(args[i + 1], 0, 86400, d) ||
+                args[i + 2].empty())
                 return fail("--shot needs a game time and a file: --shot 3 shot.png");
             o.shotTime = d;
             o.shotFile = args[i + 2];
@@ -157,7 +169,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return fail("--ads is always, never or random");
             o.ads = *v;
         } else if (a == "--seed") {
-            if (!(v = value(a)) || !parseInt(*v, 0, 2147483647, n)) return fail("--seed needs a whole number");
+            if (!(v = value(a)) || !parseInt(*v, 0, 2147483647, n))
+                return fail("--seed needs a whole number");
             o.seed = (unsigned long long)n;
         } else if (o.mode == Options::Mode::VerifyLevels && parseInt(a, 1, 999, n)) {
             o.rest.push_back(a);  // the levels to verify; all when none are given

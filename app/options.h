@@ -19,8 +19,8 @@ struct Options {
     int fps = 60;
     int screenW = 1280, screenH = 720;
     bool screenGiven = false;
-    std::string orientation;        // portrait | landscape; empty: from the screen size
-    int memoryMb = 0;               // 0: the machine's
+    std::string orientation;  // portrait | landscape; empty: from the screen size
+    int memoryMb = 0;         // 0: the machine's
     int windowW = 1280, windowH = 720;
     bool fullscreen = false;
     double shotTime = -1;

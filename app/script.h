@@ -14,7 +14,20 @@
 #include "engine/core/math.h"
 
 struct ScriptEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, Press, Hold, Release, Accel };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Press,
+        Hold,
+        Release,
+        Accel
+    };
     double time = 0;
     Kind kind = Kind::KeyDown;
     std::string name;  // key name or control name/label
@@ -26,6 +39,7 @@ struct ScriptEvent {
 
 // Parses a script; on the first malformed line returns nullopt and sets *error to
 // "FILE:LINE: message".
-std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, const std::string& fileName,
+std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text,
+                                                    const std::string& fileName,
                                                     std::string* error);
 std::optional<std::vector<ScriptEvent>> loadScript(const std::string& path, std::string* error);

@@ -7,7 +7,9 @@
 #include "engine/store/player_prefs.h"
 
 namespace {
-nlohmann::json vec(eng::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vec(eng::Vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 }  // namespace
 
 nlohmann::json dumpState(GameRuntime& rt) {
@@ -36,10 +38,13 @@ nlohmann::json dumpState(GameRuntime& rt) {
     }
     auto& store = j["store"] = nlohmann::json::object();
     for (auto& entry : rt.store().entries()) {
-        if (entry.isInt) store[entry.key] = entry.intValue;
-        else store[entry.key] = entry.stringValue;
+        if (entry.isInt)
+            store[entry.key] = entry.intValue;
+        else
+            store[entry.key] = entry.stringValue;
     }
     auto& log = j["log"] = nlohmann::json::array();
-    for (auto& l : eng::Log::entries()) log.push_back({{"level", eng::toString(l.level)}, {"text", l.text}});
+    for (auto& l : eng::Log::entries())
+        log.push_back({{"level", eng::toString(l.level)}, {"text", l.text}});
     return j;
 }

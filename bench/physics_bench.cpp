@@ -57,7 +57,7 @@ struct BoxSpot {
 const std::vector<BoxSpot>& staticBoxes() {
     // Beside the line the bike takes (z = 3 or -3): scenery the broadphase has to sort out.
     static const std::vector<BoxSpot> boxes = {
-        {{60, 0.5f, 3}, {1, 1, 1}},  {{95, 0.5f, -3}, {2, 1, 1}},  {{130, 0.5f, 3}, {4, 1, 1}},
+        {{60, 0.5f, 3}, {1, 1, 1}},  {{95, 0.5f, -3}, {2, 1, 1}},     {{130, 0.5f, 3}, {4, 1, 1}},
         {{170, 0.5f, 3}, {1, 1, 1}}, {{210, 0.5f, -3}, {1.5f, 1, 1}}, {{250, 5, -3}, {2, 2, 2}},
         {{290, 0.5f, 3}, {1, 1, 1}}, {{330, 0.5f, -3}, {6, 1, 1}},
     };
@@ -78,7 +78,8 @@ struct WorldCourse {
         ground.mesh = physics::extrudeOutline(courseOutline(), 10);
         world.createShape(ground, nullptr, {});
         for (auto& b : staticBoxes()) world.createShape(box(b.size), nullptr, {b.at, {}});
-        for (float x : kTriggerX) world.createShape(box({1, 6, 6}), nullptr, {{x, 2, 0}, {}}, {1, 1, 1}, true);
+        for (float x : kTriggerX)
+            world.createShape(box({1, 6, 6}), nullptr, {{x, 2, 0}, {}}, {1, 1, 1}, true);
         bike = world.createBody({{0, 0.8f, 0}, Quat::euler(0, 90, 0)});
         bike->setMass(300);
         bike->setConstraints(RigidbodyConstraints(104));
@@ -111,7 +112,8 @@ struct WorldCourse {
     void addRagdoll() {
         physics::Body* prev = nullptr;
         for (int i = 0; i < 10; ++i) {
-            physics::Body* b = world.createBody({{0.3f * i, 3.f + 0.1f * i, 0}, Quat::euler(0, 0, 90)});
+            physics::Body* b =
+                world.createBody({{0.3f * i, 3.f + 0.1f * i, 0}, Quat::euler(0, 0, 90)});
             b->setMass(5);
             physics::ShapeDesc cap;
             cap.type = physics::ShapeType::Capsule;
@@ -135,8 +137,10 @@ struct WorldCourse {
         Vec3 v = bike->velocity();
         if (v.x > kCap) bike->setVelocity({kCap, v.y, 0});
         Vec3 p = bike->position();
-        if (p.x > 360) bike->setPose({{0, 0.8f, 0}, Quat::euler(0, 90, 0)});
-        else bike->setPosition({p.x, p.y, 0});
+        if (p.x > 360)
+            bike->setPose({{0, 0.8f, 0}, Quat::euler(0, 90, 0)});
+        else
+            bike->setPosition({p.x, p.y, 0});
         world.step(kStep);
     }
 };
@@ -167,7 +171,7 @@ BENCHMARK(BM_CourseStep_WorldWithRagdoll);
 
 class BenchDriver : public Behaviour {
     TB_COMPONENT(BenchDriver, Behaviour)
-public:
+  public:
     WheelCollider* wheels[2] = {};
     void fixedUpdate() override {
         auto* rb = getComponent<Rigidbody>();
@@ -240,7 +244,8 @@ void BM_CourseStep_Components(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) course.engine.tick(kStep);
     uint64_t before = course.physics.steps();
     for (auto _ : state) course.engine.tick(kStep);  // one frame of 0.02 s: one physics step
-    if (course.physics.steps() - before != uint64_t(state.iterations())) state.SkipWithError("not one step per frame");
+    if (course.physics.steps() - before != uint64_t(state.iterations()))
+        state.SkipWithError("not one step per frame");
     state.counters["speed_mps"] = course.bike->getComponent<Rigidbody>()->velocity().x;
 }
 BENCHMARK(BM_CourseStep_Components);
@@ -251,22 +256,24 @@ BENCHMARK(BM_CourseStep_Components);
 // which takes the bike from the start over the course. The physics system's step is timed
 // through a stand-in that forwards to it.
 class TimedSystem : public EngineSystem {
-public:
+  public:
     explicit TimedSystem(EngineSystem* inner) : inner_(inner) {}
     void simulate(float dt) override {
         auto t0 = std::chrono::steady_clock::now();
         inner_->simulate(dt);
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     std::vector<double> times;  // seconds per step
 
-private:
+  private:
     EngineSystem* inner_;
 };
 
 void BM_TestCourse(benchmark::State& state) {
     Log::setEcho(false);
-    auto dataDir = std::filesystem::temp_directory_path() / ("tb_physics_bench_" + std::to_string(::getpid()));
+    auto dataDir =
+        std::filesystem::temp_directory_path() / ("tb_physics_bench_" + std::to_string(::getpid()));
     Options o;
     o.mode = Options::Mode::Headless;
     o.scene = "TestCourse";

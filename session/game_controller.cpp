@@ -9,8 +9,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/scene/instantiate.h"
+#include "engine/scene/scene_manager.h"
 #include "framework/oru_events.h"
 #include "framework/oru_helper.h"
 #include "persistence/preferences.h"
@@ -106,8 +106,7 @@ void GameController::spawnPlayer() {
         eng::Log::warning("GameController: player " + std::to_string(id) + " has no template");
         return;
     }
-    Player.reset(
-        eng::instantiate(*prefab, StartPoint->position(), prefab->transform().rotation()));
+    Player.reset(eng::instantiate(*prefab, StartPoint->position(), prefab->transform().rotation()));
 }
 
 void GameController::onEnable() {

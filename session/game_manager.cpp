@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/store/player_prefs.h"
 #include "engine/scene/instantiate.h"
+#include "engine/store/player_prefs.h"
 #include "framework/oru_events.h"
 #include "persistence/store_keys.h"
 

@@ -14,7 +14,7 @@ namespace eng {
 using RoutineId = unsigned long long;
 
 class Behaviour : public Component {
-public:
+  public:
     static const TypeInfo& staticType();
 
     // Schedules the named operation of this behaviour after delay seconds of game time;
@@ -38,7 +38,7 @@ public:
 
     bool hasStarted() const { return started_; }
 
-private:
+  private:
     friend class Engine;
     friend struct Lifecycle;
     bool started_ = false;

@@ -14,7 +14,7 @@ class Transform;
 struct TypeInfo;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -41,7 +41,7 @@ public:
 
     const LifeToken& lifeToken() const { return life_; }
 
-protected:
+  protected:
     Component() = default;
     virtual void awake() {}
     virtual void onEnable() {}
@@ -49,7 +49,7 @@ protected:
     virtual void onDestroy() {}
     virtual void onValidate() {}
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     friend class Behaviour;

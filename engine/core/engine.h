@@ -22,20 +22,20 @@ class Object;
 
 // A subsystem driven by the frame loop (physics, input, drawing, audio, scene loading).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void simulate(float dt) {}  // after the behaviours' fixedUpdate of a step
     virtual void readInput() {}
     virtual void render() {}
-    virtual void endFrame() {}          // after deferred destruction
+    virtual void endFrame() {}  // after deferred destruction
     virtual void objectDestroyed(Object&) {}
 };
 
 struct TimeState {
-    double time = 0;                 // scaled game time
+    double time = 0;  // scaled game time
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
-    double levelLoadTime = 0;        // game time at the last scene load
+    double levelLoadTime = 0;  // game time at the last scene load
     double fixedTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
@@ -48,7 +48,7 @@ struct TimeState {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -118,7 +118,7 @@ public:
     template <class F>
     void guarded(const char* what, F&& f);
 
-private:
+  private:
     struct Scheduled;
     struct RunningRoutine;
     void runStarts();
@@ -137,9 +137,9 @@ private:
     TimeState time_;
     Random random_;
     std::vector<EngineSystem*> systems_;
-    std::vector<std::unique_ptr<Object>> owned_;   // every object, templates included
+    std::vector<std::unique_ptr<Object>> owned_;  // every object, templates included
     std::vector<Object*> sceneObjects_;
-    std::vector<Behaviour*> live_;                 // live behaviours (nullptr = removed slot)
+    std::vector<Behaviour*> live_;  // live behaviours (nullptr = removed slot)
     bool liveDirty_ = false;
     std::vector<Behaviour*> pendingStart_;
     struct DelayedDestroy {

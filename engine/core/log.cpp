@@ -16,12 +16,15 @@ std::vector<LogEntry>& Log::storage() {
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& entries = storage();
-    if (entries.size() >= kMaxEntries) entries.erase(entries.begin(), entries.begin() + kMaxEntries / 10);
+    if (entries.size() >= kMaxEntries)
+        entries.erase(entries.begin(), entries.begin() + kMaxEntries / 10);
     entries.push_back({level, std::string(text)});
     if (gEcho) std::fprintf(stderr, "[%s] %.*s\n", toString(level), int(text.size()), text.data());
 }
 
-const std::vector<LogEntry>& Log::entries() { return storage(); }
+const std::vector<LogEntry>& Log::entries() {
+    return storage();
+}
 
 bool Log::contains(std::string_view fragment) {
     for (const auto& e : storage())
@@ -29,14 +32,21 @@ bool Log::contains(std::string_view fragment) {
     return false;
 }
 
-void Log::clear() { storage().clear(); }
-void Log::setEcho(bool echo) { gEcho = echo; }
+void Log::clear() {
+    storage().clear();
+}
+void Log::setEcho(bool echo) {
+    gEcho = echo;
+}
 
 const char* toString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }

@@ -15,7 +15,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     static void info(std::string_view text) { write(LogLevel::Info, text); }
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -26,7 +26,7 @@ public:
     static void clear();
     static void setEcho(bool echo);
 
-private:
+  private:
     static std::vector<LogEntry>& storage();
 };
 

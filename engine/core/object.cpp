@@ -40,13 +40,15 @@ void Object::hierarchyChanged() {
 
 std::string Object::path() const {
     std::string p = name_;
-    for (const Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject().name_ + "/" + p;
+    for (const Transform* t = transform_->parent(); t; t = t->parent())
+        p = t->gameObject().name_ + "/" + p;
     return p;
 }
 
 Component* Object::addComponent(const TypeInfo& type) {
     if (!type.create) {
-        Log::error("Cannot add component " + type.name + " to " + name_ + ": the type is abstract.");
+        Log::error("Cannot add component " + type.name + " to " + name_ +
+                   ": the type is abstract.");
         return nullptr;
     }
     auto c = type.create();
@@ -68,8 +70,8 @@ int callOp(Component& c, std::string_view op, const Value& arg) {
     const OpInfo* info = c.type().findOp(op);
     if (!info) return 0;
     if (info->arg != ArgType::None && argTypeOf(arg) != info->arg) {
-        Log::error("Operation " + std::string(op) + " of " + c.type().name + " takes " + toString(info->arg) +
-                   ", not " + toString(argTypeOf(arg)) + ".");
+        Log::error("Operation " + std::string(op) + " of " + c.type().name + " takes " +
+                   toString(info->arg) + ", not " + toString(argTypeOf(arg)) + ".");
         return 0;
     }
     Engine::get().guarded(info->name.c_str(), [&] { info->call(c, arg); });

@@ -14,7 +14,7 @@
 namespace eng {
 
 class Object {
-public:
+  public:
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -94,7 +94,7 @@ public:
     const LifeToken& lifeToken() const { return life_; }
     unsigned long long id() const { return id_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class SceneBuilder;
@@ -121,10 +121,18 @@ private:
     LifeToken life_;
 };
 
-inline Transform& Component::transform() const { return object_->transform(); }
-inline const std::string& Component::name() const { return object_->name(); }
-inline const std::string& Component::tag() const { return object_->tag(); }
-inline bool Component::compareTag(const std::string& t) const { return object_->compareTag(t); }
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
+inline const std::string& Component::name() const {
+    return object_->name();
+}
+inline const std::string& Component::tag() const {
+    return object_->tag();
+}
+inline bool Component::compareTag(const std::string& t) const {
+    return object_->compareTag(t);
+}
 template <class T>
 T* Component::getComponent() const {
     return object_->getComponent<T>();

@@ -6,7 +6,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x5EED) { setSeed(seed); }
     void setSeed(uint64_t seed);
     uint32_t next();
@@ -21,7 +21,7 @@ public:
     static int Range(int min, int max) { return global().range(min, max); }
     static float Range(float min, float max) { return global().range(min, max); }
 
-private:
+  private:
     uint64_t state_ = 0, inc_ = 0;
 };
 

@@ -6,19 +6,19 @@
 namespace eng {
 
 class LifeToken {
-public:
+  public:
     LifeToken() : token_(std::make_shared<char>(0)) {}
     LifeToken(const LifeToken&) : token_(std::make_shared<char>(0)) {}  // a copy is a new life
     LifeToken& operator=(const LifeToken&) { return *this; }
     std::weak_ptr<char> watch() const { return token_; }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
@@ -29,7 +29,10 @@ public:
 
     void reset(T* p = nullptr) {
         ptr_ = p;
-        if (p) life_ = p->lifeToken().watch(); else life_.reset();
+        if (p)
+            life_ = p->lifeToken().watch();
+        else
+            life_.reset();
     }
     T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -40,7 +43,7 @@ public:
     // The raw pointer this reference was set to, even if the target is gone.
     T* raw() const { return ptr_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> life_;
 };

@@ -24,13 +24,13 @@ enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Condition, Fixe
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;            // game or real time, by kind
+    double until = 0;              // game or real time, by kind
     unsigned long long frame = 0;  // frame in which the wait began
     std::function<bool()> condition;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -46,13 +46,16 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     ~Routine() { reset(); }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -68,10 +71,14 @@ struct WaitBase {
 void beginWait(Routine::promise_type& p, WaitState state);
 
 struct NextFrame : WaitBase {
-    void await_suspend(Routine::Handle h) { beginWait(h.promise(), {WaitKind::NextFrame, 0, 0, {}}); }
+    void await_suspend(Routine::Handle h) {
+        beginWait(h.promise(), {WaitKind::NextFrame, 0, 0, {}});
+    }
 };
 struct WaitForFixedUpdate : WaitBase {
-    void await_suspend(Routine::Handle h) { beginWait(h.promise(), {WaitKind::FixedStep, 0, 0, {}}); }
+    void await_suspend(Routine::Handle h) {
+        beginWait(h.promise(), {WaitKind::FixedStep, 0, 0, {}});
+    }
 };
 // Game time: stands still while the time scale is 0.
 struct WaitForSeconds : WaitBase {

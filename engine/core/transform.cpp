@@ -65,8 +65,10 @@ void Transform::translate(Vec3 d, bool worldSpace) {
 
 void Transform::rotate(Vec3 e, bool worldSpace) {
     Quat q = Quat::euler(e);
-    if (worldSpace) setRotation(q * rotation());
-    else setLocalRotation(localRotation_ * q);
+    if (worldSpace)
+        setRotation(q * rotation());
+    else
+        setLocalRotation(localRotation_ * q);
 }
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 up) {
@@ -112,7 +114,10 @@ Transform* Transform::find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         const Transform* next = nullptr;
         for (auto* c : cur->children_)
-            if (c->name() == part) { next = c; break; }
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
     }

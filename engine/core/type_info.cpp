@@ -1,8 +1,8 @@
 #include "engine/core/type_info.h"
 
+#include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/core/behaviour.h"
 #include "engine/core/transform.h"
 
 namespace eng {
@@ -70,15 +70,22 @@ const TypeInfo& Transform::staticType() {
     return info;
 }
 
-const TypeInfo& Transform::type() const { return staticType(); }
+const TypeInfo& Transform::type() const {
+    return staticType();
+}
 
 const char* toString(ArgType t) {
     switch (t) {
-        case ArgType::None: return "nothing";
-        case ArgType::Bool: return "bool";
-        case ArgType::Int: return "int";
-        case ArgType::Float: return "float";
-        case ArgType::String: return "text";
+        case ArgType::None:
+            return "nothing";
+        case ArgType::Bool:
+            return "bool";
+        case ArgType::Int:
+            return "int";
+        case ArgType::Float:
+            return "float";
+        case ArgType::String:
+            return "text";
     }
     return "?";
 }

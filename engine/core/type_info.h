@@ -24,7 +24,7 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::function<std::unique_ptr<Component>()> create;    // empty for abstract types
     std::vector<std::shared_ptr<const FieldInfo>> fields;  // this type's own, in order
     std::vector<OpInfo> ops;
 
@@ -37,13 +37,13 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& instance();
     void add(TypeInfo* type);
     const TypeInfo* find(std::string_view name) const;
     const std::map<std::string, TypeInfo*, std::less<>>& types() const { return types_; }
 
-private:
+  private:
     std::map<std::string, TypeInfo*, std::less<>> types_;
 };
 

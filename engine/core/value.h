@@ -9,7 +9,9 @@ using Value = std::variant<std::monostate, bool, int, float, std::string>;
 
 enum class ArgType { None, Bool, Int, Float, String };
 
-inline ArgType argTypeOf(const Value& v) { return static_cast<ArgType>(v.index()); }
+inline ArgType argTypeOf(const Value& v) {
+    return static_cast<ArgType>(v.index());
+}
 const char* toString(ArgType t);
 
 }  // namespace eng

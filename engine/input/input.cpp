@@ -34,10 +34,14 @@ InputSystem::~InputSystem() {
     gCurrent = previous_;
 }
 
-InputSystem* InputSystem::current() { return gCurrent; }
+InputSystem* InputSystem::current() {
+    return gCurrent;
+}
 
 void InputSystem::reset() {
-    held.clear(); down.clear(); up.clear();
+    held.clear();
+    down.clear();
+    up.clear();
     mouseHeld = mouseDown = mouseUp = false;
     touches.clear();
     pointers.clear();
@@ -56,10 +60,17 @@ void InputSystem::readInput() {
     mouseDown = mouseUp = false;
     // Ended touches leave; the rest are stationary until a move says otherwise.
     touches.erase(std::remove_if(touches.begin(), touches.end(),
-                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                                 [](const Touch& t) {
+                                     return t.phase == TouchPhase::Ended ||
+                                            t.phase == TouchPhase::Canceled;
+                                 }),
                   touches.end());
-    for (auto& t : touches) { t.phase = TouchPhase::Stationary; t.deltaPosition = {}; }
-    pointers.erase(std::remove_if(pointers.begin(), pointers.end(), [](const PointerState& p) { return p.cameUp; }),
+    for (auto& t : touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    pointers.erase(std::remove_if(pointers.begin(), pointers.end(),
+                                  [](const PointerState& p) { return p.cameUp; }),
                    pointers.end());
     for (auto& p : pointers) p.wentDown = p.moved = false;
 
@@ -97,7 +108,10 @@ void InputSystem::apply(InputEvent& e) {
     double now = Engine::get().time().realtimeSinceStartup;
     auto pointerDown = [&](int id, Vec2 pos, int taps) {
         PointerState* p = findPointer(pointers, id);
-        if (!p) { pointers.push_back({}); p = &pointers.back(); }
+        if (!p) {
+            pointers.push_back({});
+            p = &pointers.back();
+        }
         *p = PointerState{id, pos, pos, true, true, false, false, taps};
     };
     auto pointerMove = [&](int id, Vec2 pos) {
@@ -115,14 +129,20 @@ void InputSystem::apply(InputEvent& e) {
     };
     switch (e.kind) {
         case K::KeyDown:
-            if (!held.count(e.key)) { held.insert(e.key); down.insert(e.key); }
+            if (!held.count(e.key)) {
+                held.insert(e.key);
+                down.insert(e.key);
+            }
             break;
         case K::KeyUp:
             if (held.erase(e.key)) up.insert(e.key);
             break;
         case K::PointerDown:
             mouse = e.position;
-            if (!mouseHeld) { mouseHeld = true; mouseDown = true; }
+            if (!mouseHeld) {
+                mouseHeld = true;
+                mouseDown = true;
+            }
             pointerDown(-1, e.position, 1);
             break;
         case K::PointerMove:
@@ -131,23 +151,31 @@ void InputSystem::apply(InputEvent& e) {
             break;
         case K::PointerUp:
             mouse = e.position;
-            if (mouseHeld) { mouseHeld = false; mouseUp = true; }
+            if (mouseHeld) {
+                mouseHeld = false;
+                mouseUp = true;
+            }
             pointerUp(-1, e.position);
             break;
         case K::TouchDown: {
             // Taps close in time and place count up, as on phones.
-            bool series = now - lastTap_.time <= kTapInterval && Vec2::distance(lastTap_.position, e.position) <= kTapDistance;
+            bool series = now - lastTap_.time <= kTapInterval &&
+                          Vec2::distance(lastTap_.position, e.position) <= kTapDistance;
             lastTap_.count = series ? lastTap_.count + 1 : 1;
             lastTap_.time = now;
             lastTap_.position = e.position;
-            auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+            auto it = std::find_if(touches.begin(), touches.end(),
+                                   [&](const Touch& t) { return t.fingerId == e.id; });
             if (it != touches.end()) touches.erase(it);
             touches.push_back({e.id, e.position, {}, TouchPhase::Began, lastTap_.count});
             pointerDown(e.id, e.position, lastTap_.count);
             if (primaryTouch_ < 0) {  // the first touch also drives the primary pointer
                 primaryTouch_ = e.id;
                 mouse = e.position;
-                if (!mouseHeld) { mouseHeld = true; mouseDown = true; }
+                if (!mouseHeld) {
+                    mouseHeld = true;
+                    mouseDown = true;
+                }
             }
             break;
         }
@@ -172,10 +200,15 @@ void InputSystem::apply(InputEvent& e) {
             if (e.id == primaryTouch_) {
                 primaryTouch_ = -1;
                 mouse = e.position;
-                if (mouseHeld) { mouseHeld = false; mouseUp = true; }
+                if (mouseHeld) {
+                    mouseHeld = false;
+                    mouseUp = true;
+                }
             }
             break;
-        case K::Accel: accel = e.acceleration; break;
+        case K::Accel:
+            accel = e.acceleration;
+            break;
         case K::Action:
             if (e.action) Engine::get().guarded("scripted input", e.action);
             break;
@@ -186,8 +219,10 @@ namespace {
 float rawAxis(const InputSystem& s, std::string_view name) {
     auto has = [&](const char* k) { return s.held.count(k) > 0; };
     float v = 0;
-    if (name == "Horizontal") v = (has("Right") || has("D") ? 1.f : 0.f) - (has("Left") || has("A") ? 1.f : 0.f);
-    else if (name == "Vertical") v = (has("Up") || has("W") ? 1.f : 0.f) - (has("Down") || has("S") ? 1.f : 0.f);
+    if (name == "Horizontal")
+        v = (has("Right") || has("D") ? 1.f : 0.f) - (has("Left") || has("A") ? 1.f : 0.f);
+    else if (name == "Vertical")
+        v = (has("Up") || has("W") ? 1.f : 0.f) - (has("Down") || has("S") ? 1.f : 0.f);
     return v;
 }
 }  // namespace
@@ -207,23 +242,49 @@ void InputSystem::updateAxes(float dt) {
 
 // ---- static access -------------------------------------------------------------------------
 
-bool Input::getKey(std::string_view name) { return gCurrent && gCurrent->held.count(std::string(name)); }
-bool Input::getKeyDown(std::string_view name) { return gCurrent && gCurrent->down.count(std::string(name)); }
-bool Input::getKeyUp(std::string_view name) { return gCurrent && gCurrent->up.count(std::string(name)); }
-bool Input::anyKey() { return gCurrent && (!gCurrent->held.empty() || gCurrent->mouseHeld); }
-bool Input::anyKeyDown() { return gCurrent && (!gCurrent->down.empty() || gCurrent->mouseDown); }
-bool Input::getMouseButton(int b) { return b == 0 && gCurrent && gCurrent->mouseHeld; }
-bool Input::getMouseButtonDown(int b) { return b == 0 && gCurrent && gCurrent->mouseDown; }
-bool Input::getMouseButtonUp(int b) { return b == 0 && gCurrent && gCurrent->mouseUp; }
-Vec2 Input::mousePosition() { return gCurrent ? gCurrent->mouse : Vec2{}; }
-int Input::touchCount() { return gCurrent ? int(gCurrent->touches.size()) : 0; }
+bool Input::getKey(std::string_view name) {
+    return gCurrent && gCurrent->held.count(std::string(name));
+}
+bool Input::getKeyDown(std::string_view name) {
+    return gCurrent && gCurrent->down.count(std::string(name));
+}
+bool Input::getKeyUp(std::string_view name) {
+    return gCurrent && gCurrent->up.count(std::string(name));
+}
+bool Input::anyKey() {
+    return gCurrent && (!gCurrent->held.empty() || gCurrent->mouseHeld);
+}
+bool Input::anyKeyDown() {
+    return gCurrent && (!gCurrent->down.empty() || gCurrent->mouseDown);
+}
+bool Input::getMouseButton(int b) {
+    return b == 0 && gCurrent && gCurrent->mouseHeld;
+}
+bool Input::getMouseButtonDown(int b) {
+    return b == 0 && gCurrent && gCurrent->mouseDown;
+}
+bool Input::getMouseButtonUp(int b) {
+    return b == 0 && gCurrent && gCurrent->mouseUp;
+}
+Vec2 Input::mousePosition() {
+    return gCurrent ? gCurrent->mouse : Vec2{};
+}
+int Input::touchCount() {
+    return gCurrent ? int(gCurrent->touches.size()) : 0;
+}
 Touch Input::getTouch(int i) {
     if (!gCurrent || i < 0 || i >= int(gCurrent->touches.size())) return {};
     return gCurrent->touches[i];
 }
-const std::vector<Touch>& Input::touches() { return gCurrent ? gCurrent->touches : kNoTouches; }
-const std::vector<PointerState>& Input::pointers() { return gCurrent ? gCurrent->pointers : kNoPointers; }
-Vec3 Input::acceleration() { return gCurrent ? gCurrent->accel : Vec3{}; }
+const std::vector<Touch>& Input::touches() {
+    return gCurrent ? gCurrent->touches : kNoTouches;
+}
+const std::vector<PointerState>& Input::pointers() {
+    return gCurrent ? gCurrent->pointers : kNoPointers;
+}
+Vec3 Input::acceleration() {
+    return gCurrent ? gCurrent->accel : Vec3{};
+}
 
 float Input::getAxis(std::string_view name) {
     if (!gCurrent) return 0;
@@ -248,15 +309,18 @@ void Input::setVirtualAxis(std::string_view name, float value) {
 }
 
 bool Input::isValidKeyName(std::string_view n) {
-    if (n.size() == 1) return std::isupper(static_cast<unsigned char>(n[0])) || std::isdigit(static_cast<unsigned char>(n[0]));
+    if (n.size() == 1)
+        return std::isupper(static_cast<unsigned char>(n[0])) ||
+               std::isdigit(static_cast<unsigned char>(n[0]));
     if (n.size() >= 2 && n.size() <= 3 && n[0] == 'F' && n[1] != '0') {
         int f = 0;
-        for (char c : n.substr(1)) f = std::isdigit(static_cast<unsigned char>(c)) ? f * 10 + (c - '0') : 99;
+        for (char c : n.substr(1))
+            f = std::isdigit(static_cast<unsigned char>(c)) ? f * 10 + (c - '0') : 99;
         return f >= 1 && f <= 12;
     }
-    return n == "Up" || n == "Down" || n == "Left" || n == "Right" || n == "Space" || n == "Escape" ||
-           n == "Return" || n == "Tab" || n == "Backspace" || n == "LeftShift" || n == "RightShift" ||
-           n == "LeftControl" || n == "RightControl";
+    return n == "Up" || n == "Down" || n == "Left" || n == "Right" || n == "Space" ||
+           n == "Escape" || n == "Return" || n == "Tab" || n == "Backspace" || n == "LeftShift" ||
+           n == "RightShift" || n == "LeftControl" || n == "RightControl";
 }
 
 void Input::queue(InputEvent e) {

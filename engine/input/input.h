@@ -37,15 +37,26 @@ struct PointerState {
     int id = -1;
     Vec2 position;
     Vec2 pressPosition;
-    bool pressed = false;      // held now
-    bool wentDown = false;     // this frame
-    bool cameUp = false;       // this frame
-    bool moved = false;        // this frame
+    bool pressed = false;   // held now
+    bool wentDown = false;  // this frame
+    bool cameUp = false;    // this frame
+    bool moved = false;     // this frame
     int tapCount = 1;
 };
 
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, Accel, Action };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Accel,
+        Action
+    };
     Kind kind = Kind::KeyDown;
     std::string key;
     int id = 0;
@@ -55,7 +66,7 @@ struct InputEvent {
 };
 
 class Input {
-public:
+  public:
     static bool getKey(std::string_view name);
     static bool getKeyDown(std::string_view name);
     static bool getKeyUp(std::string_view name);
@@ -86,7 +97,7 @@ public:
 
 // Applies queued events once per frame; the engine calls it at the input step.
 class InputSystem : public EngineSystem {
-public:
+  public:
     InputSystem();
     ~InputSystem() override;
     static InputSystem* current();
@@ -107,7 +118,7 @@ public:
     std::unordered_map<std::string, Axis> axes;
     std::unordered_map<std::string, float> virtualAxes;
 
-private:
+  private:
     void apply(InputEvent& e);
     void updateAxes(float dt);
     // Edges while suspended, and the catch-up edges of the first frame after.

@@ -14,7 +14,8 @@ constexpr float kSleepLinear = 0.05f;   // m/s
 constexpr float kSleepAngular = 0.05f;  // rad/s
 }  // namespace
 
-Body::Body(World& world, uint32_t id, const Pose& pose) : world_(&world), id_(id), placed_(pose.position) {
+Body::Body(World& world, uint32_t id, const Pose& pose)
+    : world_(&world), id_(id), placed_(pose.position) {
     compound_ = std::make_unique<btCompoundShape>(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(),
                                                   btVector3(1, 1, 1) * kDefaultInertiaPerKg);
@@ -24,7 +25,8 @@ Body::Body(World& world, uint32_t id, const Pose& pose) : world_(&world), id_(id
     rb_->setFlags(BT_DISABLE_WORLD_GRAVITY);  // no gyroscopic term; gravity set per body
     rb_->setDamping(0, 0);                    // drag is applied by the world, without a cap at 1
     rb_->setSleepingThresholds(kSleepLinear, kSleepAngular);
-    rb_->setCollisionFlags(rb_->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    rb_->setCollisionFlags(rb_->getCollisionFlags() |
+                           btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     tag_.body = this;
     rb_->setUserPointer(&tag_);
     setUseGravity(true);
@@ -40,7 +42,8 @@ Pose Body::pose() const {
                                          RigidbodyConstraints::FreezePositionY,
                                          RigidbodyConstraints::FreezePositionZ};
     for (int i = 0; i < 3; ++i)
-        if (hasFlag(constraints_, axes[i]) && std::fabs(p[i] - placed_[i]) < 1e-4f) p[i] = placed_[i];
+        if (hasFlag(constraints_, axes[i]) && std::fabs(p[i] - placed_[i]) < 1e-4f)
+            p[i] = placed_[i];
     return {p, q};
 }
 
@@ -70,8 +73,12 @@ void Body::setPose(const Pose& p) {
     syncTriggers();
 }
 
-void Body::setPosition(Vec3 p) { setPose({p, rotation()}); }
-void Body::setRotation(Quat q) { setPose({position(), q}); }
+void Body::setPosition(Vec3 p) {
+    setPose({p, rotation()});
+}
+void Body::setRotation(Quat q) {
+    setPose({position(), q});
+}
 
 void Body::movePosition(Vec3 p) {
     if (!kinematic_) return setPosition(p);
@@ -125,7 +132,9 @@ void Body::setConstraints(RigidbodyConstraints c) {
     if (inWorld_ && !kinematic_) rb_->activate(true);
 }
 
-Vec3 Body::velocity() const { return toEng(rb_->getLinearVelocity()); }
+Vec3 Body::velocity() const {
+    return toEng(rb_->getLinearVelocity());
+}
 
 void Body::setVelocity(Vec3 v) {
     if (kinematic_) return;
@@ -133,7 +142,9 @@ void Body::setVelocity(Vec3 v) {
     if (inWorld_ && v.sqrMagnitude() > 0) rb_->activate(true);
 }
 
-Vec3 Body::angularVelocity() const { return toEng(rb_->getAngularVelocity()); }
+Vec3 Body::angularVelocity() const {
+    return toEng(rb_->getAngularVelocity());
+}
 
 void Body::setAngularVelocity(Vec3 w) {
     if (kinematic_) return;
@@ -146,7 +157,9 @@ Vec3 Body::pointVelocity(Vec3 p) const {
     return toEng(rb_->getVelocityInLocalPoint(toBt(p) - rb_->getCenterOfMassPosition()));
 }
 
-Vec3 Body::worldCenterOfMass() const { return toEng(refreshed().rb_->getCenterOfMassPosition()); }
+Vec3 Body::worldCenterOfMass() const {
+    return toEng(refreshed().rb_->getCenterOfMassPosition());
+}
 
 void Body::setCenterOfMass(Vec3 local) {
     comExplicit_ = true;
@@ -177,7 +190,9 @@ void Body::comChanged(Vec3 oldCom) {
     for (Joint* j : joints_) j->build();
 }
 
-bool Body::isSleeping() const { return rb_->getActivationState() == ISLAND_SLEEPING; }
+bool Body::isSleeping() const {
+    return rb_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Body::sleep() {
     if (kinematic_ || rb_->getActivationState() == DISABLE_DEACTIVATION) return;
@@ -193,31 +208,46 @@ void Body::wakeUp() {
 void Body::addForce(Vec3 f, ForceMode mode) {
     if (kinematic_ || !active_) return;
     switch (mode) {
-        case ForceMode::Force: rb_->applyCentralForce(toBt(f)); break;
-        case ForceMode::Acceleration: rb_->applyCentralForce(toBt(f * mass_)); break;
-        case ForceMode::Impulse: rb_->applyCentralImpulse(toBt(f)); break;
-        case ForceMode::VelocityChange: rb_->applyCentralImpulse(toBt(f * mass_)); break;
+        case ForceMode::Force:
+            rb_->applyCentralForce(toBt(f));
+            break;
+        case ForceMode::Acceleration:
+            rb_->applyCentralForce(toBt(f * mass_));
+            break;
+        case ForceMode::Impulse:
+            rb_->applyCentralImpulse(toBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            rb_->applyCentralImpulse(toBt(f * mass_));
+            break;
     }
     rb_->activate(true);
 }
 
-void Body::addRelativeForce(Vec3 f, ForceMode mode) { addForce(rotation() * f, mode); }
+void Body::addRelativeForce(Vec3 f, ForceMode mode) {
+    addForce(rotation() * f, mode);
+}
 
 void Body::addTorque(Vec3 t, ForceMode mode) {
     if (kinematic_ || !active_) return;
     btVector3 bt = toBt(t);
     switch (mode) {
-        case ForceMode::Force: rb_->applyTorque(bt); break;
-        case ForceMode::Impulse: rb_->applyTorqueImpulse(bt); break;
+        case ForceMode::Force:
+            rb_->applyTorque(bt);
+            break;
+        case ForceMode::Impulse:
+            rb_->applyTorqueImpulse(bt);
+            break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             // Mass-free modes change the angular velocity directly (about the free axes).
             btVector3 dw = bt * rb_->getAngularFactor();
             btMatrix3x3 basis = rb_->getWorldTransform().getBasis();
             btVector3 local = dw * basis;  // into body axes
-            local *= toBt({hasFlag(constraints_, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
-                           hasFlag(constraints_, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
-                           hasFlag(constraints_, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f});
+            local *=
+                toBt({hasFlag(constraints_, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
+                      hasFlag(constraints_, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
+                      hasFlag(constraints_, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f});
             dw = basis * local;
             if (mode == ForceMode::Acceleration) dw *= world_->lastStep();
             rb_->setAngularVelocity(rb_->getAngularVelocity() + dw);
@@ -227,16 +257,26 @@ void Body::addTorque(Vec3 t, ForceMode mode) {
     rb_->activate(true);
 }
 
-void Body::addRelativeTorque(Vec3 t, ForceMode mode) { addTorque(rotation() * t, mode); }
+void Body::addRelativeTorque(Vec3 t, ForceMode mode) {
+    addTorque(rotation() * t, mode);
+}
 
 void Body::addForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     if (kinematic_ || !active_) return;
     btVector3 rel = toBt(p) - rb_->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: rb_->applyForce(toBt(f), rel); break;
-        case ForceMode::Acceleration: rb_->applyForce(toBt(f * mass_), rel); break;
-        case ForceMode::Impulse: rb_->applyImpulse(toBt(f), rel); break;
-        case ForceMode::VelocityChange: rb_->applyImpulse(toBt(f * mass_), rel); break;
+        case ForceMode::Force:
+            rb_->applyForce(toBt(f), rel);
+            break;
+        case ForceMode::Acceleration:
+            rb_->applyForce(toBt(f * mass_), rel);
+            break;
+        case ForceMode::Impulse:
+            rb_->applyImpulse(toBt(f), rel);
+            break;
+        case ForceMode::VelocityChange:
+            rb_->applyImpulse(toBt(f * mass_), rel);
+            break;
     }
     rb_->activate(true);
 }
@@ -272,9 +312,11 @@ void Body::addExplosionForce(float force, Vec3 centre, float radius, float upwar
 
 void Body::applyLocks() {
     auto free = [&](RigidbodyConstraints f) { return hasFlag(constraints_, f) ? 0.f : 1.f; };
-    btVector3 linear(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+    btVector3 linear(free(RigidbodyConstraints::FreezePositionX),
+                     free(RigidbodyConstraints::FreezePositionY),
                      free(RigidbodyConstraints::FreezePositionZ));
-    btVector3 angular(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+    btVector3 angular(free(RigidbodyConstraints::FreezeRotationX),
+                      free(RigidbodyConstraints::FreezeRotationY),
                       free(RigidbodyConstraints::FreezeRotationZ));
     rb_->setLinearFactor(linear);
     // Rotation locks hold the body's own axes: no inverse inertia and no spin about them.

@@ -74,8 +74,8 @@ void Collider::resolveOwner() {
     if (!shape_) return;
     Rigidbody* rb = owningBody(transform());
     owner_ = rb;
-    physics::Pose pose = rb ? physics::relativePose(transform(), rb->transform())
-                            : physics::worldPose(transform());
+    physics::Pose pose =
+        rb ? physics::relativePose(transform(), rb->transform()) : physics::worldPose(transform());
     shape_->attach(rb ? rb->body() : nullptr, pose);
     shape_->setScale(transform().lossyScale());
     physics::ChainInfo c = physics::chainInfo(transform());
@@ -124,9 +124,13 @@ void Collider::material(const PhysicMaterial& m) {
     if (shape_) shape_->setMaterial(surface(m));
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return shape_ ? owner_ : owningBody(transform()); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return shape_ ? owner_ : owningBody(transform());
+}
 
-Vec3 Collider::ClosestPoint(Vec3 p) const { return shape_ ? shape_->closestPoint(p) : transform().position(); }
+Vec3 Collider::ClosestPoint(Vec3 p) const {
+    return shape_ ? shape_->closestPoint(p) : transform().position();
+}
 
 // ---- shapes --------------------------------------------------------------------------------
 

@@ -47,11 +47,11 @@ struct ContactPoint {
 // What a contact callback receives about the other side. The pointers are valid during the
 // callback; keep a Ref to hold on to them.
 struct Collision {
-    Collider* collider = nullptr;     // the other collider
-    Rigidbody* rigidbody = nullptr;   // the rigid body it belongs to, null when static
-    Object* gameObject = nullptr;     // the other collider's object
-    Transform* transform = nullptr;   // the other rigid body's transform, else the collider's
-    Vec3 relativeVelocity{};          // the other side's velocity relative to this one, before the step
+    Collider* collider = nullptr;    // the other collider
+    Rigidbody* rigidbody = nullptr;  // the rigid body it belongs to, null when static
+    Object* gameObject = nullptr;    // the other collider's object
+    Transform* transform = nullptr;  // the other rigid body's transform, else the collider's
+    Vec3 relativeVelocity{};  // the other side's velocity relative to this one, before the step
     std::vector<ContactPoint> contacts;  // empty in an end callback
     int contactCount() const { return int(contacts.size()); }
     ContactPoint GetContact(int i) const { return contacts.at(size_t(i)); }
@@ -59,7 +59,7 @@ struct Collision {
 
 class Collider : public Component {
     TB_COMPONENT(Collider, Component)
-public:
+  public:
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -74,7 +74,7 @@ public:
     physics::Shape* shape() const { return shape_; }
     static void reflect(Reflector<Collider>& r);
 
-protected:
+  protected:
     Collider() = default;
     void onEnable() override;
     void onDisable() override;
@@ -84,12 +84,16 @@ protected:
     // picked up before the next step).
     void geometryChanged();
 
-private:
+  private:
     friend class PhysicsSystem;
     friend class Rigidbody;
-    void resolveOwner();       // attaches the shape to the right body (or the world)
+    void resolveOwner();  // attaches the shape to the right body (or the world)
     void pushToShape(bool ownersChanged);
-    void detach() { shape_ = nullptr; system_ = nullptr; owner_ = nullptr; }
+    void detach() {
+        shape_ = nullptr;
+        system_ = nullptr;
+        owner_ = nullptr;
+    }
     bool sameDesc(const physics::ShapeDesc& d) const;
 
     bool isTrigger_ = false;
@@ -97,40 +101,52 @@ private:
     PhysicsSystem* system_ = nullptr;
     physics::Shape* shape_ = nullptr;
     Rigidbody* owner_ = nullptr;
-    uint64_t stamp_ = 0;       // transform chain versions when the pose was last taken
-    uintptr_t chain_ = 0;      // parent chain when the owner was last resolved
+    uint64_t stamp_ = 0;   // transform chain versions when the pose was last taken
+    uintptr_t chain_ = 0;  // parent chain when the owner was last resolved
 };
 
 class BoxCollider : public Collider {
     TB_COMPONENT(BoxCollider, Collider)
-public:
+  public:
     Vec3 center() const { return center_; }
-    void center(Vec3 c) { center_ = c; geometryChanged(); }
+    void center(Vec3 c) {
+        center_ = c;
+        geometryChanged();
+    }
     Vec3 size() const { return size_; }
-    void size(Vec3 s) { size_ = s; geometryChanged(); }
+    void size(Vec3 s) {
+        size_ = s;
+        geometryChanged();
+    }
     static void reflect(Reflector<BoxCollider>& r);
 
-protected:
+  protected:
     physics::ShapeDesc describe() const override;
 
-private:
+  private:
     Vec3 center_{};
     Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
     TB_COMPONENT(SphereCollider, Collider)
-public:
+  public:
     Vec3 center() const { return center_; }
-    void center(Vec3 c) { center_ = c; geometryChanged(); }
+    void center(Vec3 c) {
+        center_ = c;
+        geometryChanged();
+    }
     float radius() const { return radius_; }
-    void radius(float r) { radius_ = r; geometryChanged(); }
+    void radius(float r) {
+        radius_ = r;
+        geometryChanged();
+    }
     static void reflect(Reflector<SphereCollider>& r);
 
-protected:
+  protected:
     physics::ShapeDesc describe() const override;
 
-private:
+  private:
     Vec3 center_{};
     float radius_ = 0.5f;
 };
@@ -138,21 +154,33 @@ private:
 // "direction": the capsule's axis, 0 x, 1 y (default), 2 z; "height" is end to end.
 class CapsuleCollider : public Collider {
     TB_COMPONENT(CapsuleCollider, Collider)
-public:
+  public:
     Vec3 center() const { return center_; }
-    void center(Vec3 c) { center_ = c; geometryChanged(); }
+    void center(Vec3 c) {
+        center_ = c;
+        geometryChanged();
+    }
     float radius() const { return radius_; }
-    void radius(float r) { radius_ = r; geometryChanged(); }
+    void radius(float r) {
+        radius_ = r;
+        geometryChanged();
+    }
     float height() const { return height_; }
-    void height(float h) { height_ = h; geometryChanged(); }
+    void height(float h) {
+        height_ = h;
+        geometryChanged();
+    }
     int direction() const { return direction_; }
-    void direction(int d) { direction_ = d; geometryChanged(); }
+    void direction(int d) {
+        direction_ = d;
+        geometryChanged();
+    }
     static void reflect(Reflector<CapsuleCollider>& r);
 
-protected:
+  protected:
     physics::ShapeDesc describe() const override;
 
-private:
+  private:
     Vec3 center_{};
     float radius_ = 0.5f;
     float height_ = 2.f;
@@ -164,18 +192,21 @@ private:
 // its convex hull. Triangles that name missing vertices are left out, with a warning.
 class MeshCollider : public Collider {
     TB_COMPONENT(MeshCollider, Collider)
-public:
+  public:
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }
     void setMesh(std::vector<Vec3> vertices, std::vector<int> triangles);
     bool convex() const { return convex_; }
-    void convex(bool c) { convex_ = c; geometryChanged(); }
+    void convex(bool c) {
+        convex_ = c;
+        geometryChanged();
+    }
     static void reflect(Reflector<MeshCollider>& r);
 
-protected:
+  protected:
     physics::ShapeDesc describe() const override;
 
-private:
+  private:
     std::vector<Vec3> vertices_;
     std::vector<int> triangles_;
     bool convex_ = false;
@@ -189,19 +220,28 @@ private:
 // The surface faces up where the outline runs towards +x.
 class TerrainCollider : public Collider {
     TB_COMPONENT(TerrainCollider, Collider)
-public:
+  public:
     const std::vector<Vec2>& outline() const { return outline_; }
-    void outline(std::vector<Vec2> points) { outline_ = std::move(points); geometryChanged(); }
+    void outline(std::vector<Vec2> points) {
+        outline_ = std::move(points);
+        geometryChanged();
+    }
     float depth() const { return depth_; }
-    void depth(float d) { depth_ = d; geometryChanged(); }
+    void depth(float d) {
+        depth_ = d;
+        geometryChanged();
+    }
     bool closed() const { return closed_; }
-    void closed(bool c) { closed_ = c; geometryChanged(); }
+    void closed(bool c) {
+        closed_ = c;
+        geometryChanged();
+    }
     static void reflect(Reflector<TerrainCollider>& r);
 
-protected:
+  protected:
     physics::ShapeDesc describe() const override;
 
-private:
+  private:
     std::vector<Vec2> outline_;
     float depth_ = 10.f;
     bool closed_ = false;

@@ -21,7 +21,9 @@ inline ChainInfo chainInfo(const Transform& t) {
     return c;
 }
 
-inline Pose worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
+inline Pose worldPose(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
 
 // Pose of t's frame in the frame of `base` (t itself or an ancestor), from local values only,
 // so it is exact and stable while those do not change. Positions carry the scales on the way,

@@ -43,7 +43,9 @@ Joint::Joint(World& world, const JointDesc& desc) : world_(&world), desc_(desc) 
     if (!desc.autoConfigureConnectedAnchor) anchorB_.position = desc.connectedAnchor;
 }
 
-Joint::~Joint() { remove(); }
+Joint::~Joint() {
+    remove();
+}
 
 void Joint::build() {
     // Bring both bodies up to date first: a rebuild builds their joints, this one included,
@@ -75,7 +77,8 @@ void Joint::build() {
             break;
         }
         case JointKind::Character: {
-            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rbB, frameA, frameB, RO_XYZ);
+            auto c =
+                std::make_unique<btGeneric6DofSpring2Constraint>(ra, rbB, frameA, frameB, RO_XYZ);
             c->setLinearLowerLimit(btVector3(0, 0, 0));
             c->setLinearUpperLimit(btVector3(0, 0, 0));
             float lo = std::min(desc_.lowTwistLimit, desc_.highTwistLimit);
@@ -122,8 +125,9 @@ void Joint::detachBody(Body* body) {
     remove();
     broken_ = true;
     Body* other = body == desc_.body ? desc_.connected : desc_.body;
-    if (other) other->joints_.erase(std::remove(other->joints_.begin(), other->joints_.end(), this),
-                                    other->joints_.end());
+    if (other)
+        other->joints_.erase(std::remove(other->joints_.begin(), other->joints_.end(), this),
+                             other->joints_.end());
     desc_.body = nullptr;
     desc_.connected = nullptr;
 }

@@ -19,8 +19,8 @@ struct JointDesc {
     Body* connected = nullptr;  // null: fixed to the world
     // In the body's object frame.
     Vec3 anchor{};
-    Vec3 axis{1, 0, 0};         // hinge axis; twist axis of a character joint
-    Vec3 swingAxis{0, 1, 0};    // character joint: first swing axis
+    Vec3 axis{1, 0, 0};       // hinge axis; twist axis of a character joint
+    Vec3 swingAxis{0, 1, 0};  // character joint: first swing axis
     // Where the anchor sits on the connected body (its object frame, or the world). When
     // automatic it is taken from the bodies' poses when the joint is made.
     bool autoConfigureConnectedAnchor = true;
@@ -37,7 +37,7 @@ struct JointDesc {
 };
 
 class Joint {
-public:
+  public:
     ~Joint();
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
@@ -56,19 +56,19 @@ public:
 
     void* userData = nullptr;
 
-private:
+  private:
     friend class World;
     friend class Body;
     Joint(World& world, const JointDesc& desc);
-    void build();      // (re)creates the Bullet constraint from the frames
-    void remove();     // out of the Bullet world
-    void refresh();    // in the Bullet world when enabled, unbroken and both bodies active
+    void build();    // (re)creates the Bullet constraint from the frames
+    void remove();   // out of the Bullet world
+    void refresh();  // in the Bullet world when enabled, unbroken and both bodies active
     void detachBody(Body* body);
 
     World* world_;
     JointDesc desc_;
-    Pose anchorA_;     // joint frame in the body's object frame
-    Pose anchorB_;     // joint frame in the connected object frame (or the world)
+    Pose anchorA_;  // joint frame in the body's object frame
+    Pose anchorB_;  // joint frame in the connected object frame (or the world)
     std::unique_ptr<btTypedConstraint> constraint_;
     bool inWorld_ = false;
     bool enabled_ = true;

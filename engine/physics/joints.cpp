@@ -47,8 +47,10 @@ void Joint::onEnable() {
         if (!system_) return;
         system_->joints_.push_back(this);
     }
-    if (joint_) joint_->setEnabled(true);
-    else tryCreate();
+    if (joint_)
+        joint_->setEnabled(true);
+    else
+        tryCreate();
 }
 
 void Joint::onDisable() {
@@ -87,9 +89,13 @@ void Joint::rebuild() {
     tryCreate();
 }
 
-Vec3 Joint::connectedAnchor() const { return joint_ ? joint_->connectedAnchor() : connectedAnchor_; }
+Vec3 Joint::connectedAnchor() const {
+    return joint_ ? joint_->connectedAnchor() : connectedAnchor_;
+}
 
-bool Joint::broken() const { return joint_ && joint_->broken(); }
+bool Joint::broken() const {
+    return joint_ && joint_->broken();
+}
 
 void CharacterJoint::reflect(Reflector<CharacterJoint>& r) {
     r.field("swingAxis", &CharacterJoint::swingAxis_)
@@ -133,8 +139,12 @@ void HingeJoint::describe(physics::JointDesc& d) const {
     d.motorForce = motor_.force;
 }
 
-float HingeJoint::angle() const { return joint() ? joint()->angle() : 0.f; }
+float HingeJoint::angle() const {
+    return joint() ? joint()->angle() : 0.f;
+}
 
-void FixedJoint::describe(physics::JointDesc& d) const { d.kind = physics::JointKind::Fixed; }
+void FixedJoint::describe(physics::JointDesc& d) const {
+    d.kind = physics::JointKind::Fixed;
+}
 
 }  // namespace eng

@@ -35,39 +35,61 @@ struct JointMotor {
 
 class Joint : public Component {
     TB_COMPONENT(Joint, Component)
-public:
+  public:
     ~Joint() override;
 
     Rigidbody* connectedBody() const { return connectedBody_.get(); }
-    void connectedBody(Rigidbody* b) { connectedBody_.reset(b); rebuild(); }
+    void connectedBody(Rigidbody* b) {
+        connectedBody_.reset(b);
+        rebuild();
+    }
     Vec3 anchor() const { return anchor_; }
-    void anchor(Vec3 a) { anchor_ = a; rebuild(); }
+    void anchor(Vec3 a) {
+        anchor_ = a;
+        rebuild();
+    }
     Vec3 axis() const { return axis_; }
-    void axis(Vec3 a) { axis_ = a; rebuild(); }
+    void axis(Vec3 a) {
+        axis_ = a;
+        rebuild();
+    }
     Vec3 connectedAnchor() const;
-    void connectedAnchor(Vec3 a) { connectedAnchor_ = a; autoConfigureConnectedAnchor_ = false; rebuild(); }
+    void connectedAnchor(Vec3 a) {
+        connectedAnchor_ = a;
+        autoConfigureConnectedAnchor_ = false;
+        rebuild();
+    }
     bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
     bool enableCollision() const { return enableCollision_; }
-    void enableCollision(bool e) { enableCollision_ = e; rebuild(); }
+    void enableCollision(bool e) {
+        enableCollision_ = e;
+        rebuild();
+    }
     float breakForce() const { return breakForce_; }
-    void breakForce(float f) { breakForce_ = f; rebuild(); }
+    void breakForce(float f) {
+        breakForce_ = f;
+        rebuild();
+    }
     bool broken() const;
 
     physics::Joint* joint() const { return joint_; }
     static void reflect(Reflector<Joint>& r);
 
-protected:
+  protected:
     Joint() = default;
     void onEnable() override;
     void onDisable() override;
     virtual void describe(physics::JointDesc& d) const = 0;
     void rebuild();  // after a change of settings: the joint is made again from the current poses
 
-private:
+  private:
     friend class PhysicsSystem;
     bool tryCreate();  // false while a body is missing
     void release();
-    void detach() { joint_ = nullptr; system_ = nullptr; }
+    void detach() {
+        joint_ = nullptr;
+        system_ = nullptr;
+    }
 
     Ref<Rigidbody> connectedBody_;
     Vec3 anchor_{};
@@ -84,9 +106,12 @@ private:
 
 class CharacterJoint : public Joint {
     TB_COMPONENT(CharacterJoint, Joint)
-public:
+  public:
     Vec3 swingAxis() const { return swingAxis_; }
-    void swingAxis(Vec3 a) { swingAxis_ = a; rebuild(); }
+    void swingAxis(Vec3 a) {
+        swingAxis_ = a;
+        rebuild();
+    }
     float lowTwistLimit() const { return lowTwistLimit_; }
     float highTwistLimit() const { return highTwistLimit_; }
     float swing1Limit() const { return swing1Limit_; }
@@ -94,33 +119,45 @@ public:
     void setLimits(float lowTwist, float highTwist, float swing1, float swing2);
     static void reflect(Reflector<CharacterJoint>& r);
 
-protected:
+  protected:
     void describe(physics::JointDesc& d) const override;
 
-private:
+  private:
     Vec3 swingAxis_{0, 1, 0};
     float lowTwistLimit_ = -20, highTwistLimit_ = 70, swing1Limit_ = 40, swing2Limit_ = 40;
 };
 
 class HingeJoint : public Joint {
     TB_COMPONENT(HingeJoint, Joint)
-public:
+  public:
     bool useLimits() const { return useLimits_; }
-    void useLimits(bool u) { useLimits_ = u; rebuild(); }
+    void useLimits(bool u) {
+        useLimits_ = u;
+        rebuild();
+    }
     const JointLimits& limits() const { return limits_; }
-    void limits(const JointLimits& l) { limits_ = l; rebuild(); }
+    void limits(const JointLimits& l) {
+        limits_ = l;
+        rebuild();
+    }
     bool useMotor() const { return useMotor_; }
-    void useMotor(bool u) { useMotor_ = u; rebuild(); }
+    void useMotor(bool u) {
+        useMotor_ = u;
+        rebuild();
+    }
     const JointMotor& motor() const { return motor_; }
-    void motor(const JointMotor& m) { motor_ = m; rebuild(); }
+    void motor(const JointMotor& m) {
+        motor_ = m;
+        rebuild();
+    }
     // Degrees from the pose the joint was made in.
     float angle() const;
     static void reflect(Reflector<HingeJoint>& r);
 
-protected:
+  protected:
     void describe(physics::JointDesc& d) const override;
 
-private:
+  private:
     bool useLimits_ = false;
     JointLimits limits_;
     bool useMotor_ = false;
@@ -130,7 +167,7 @@ private:
 class FixedJoint : public Joint {
     TB_COMPONENT(FixedJoint, Joint)
 
-protected:
+  protected:
     void describe(physics::JointDesc& d) const override;
 };
 

@@ -71,7 +71,9 @@ PhysicsSystem::~PhysicsSystem() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-PhysicsSystem* PhysicsSystem::current() { return gCurrent; }
+PhysicsSystem* PhysicsSystem::current() {
+    return gCurrent;
+}
 
 void PhysicsSystem::simulate(float dt) {
     bool owners = ownersChanged_;
@@ -91,7 +93,8 @@ void PhysicsSystem::simulate(float dt) {
     // Parents first, so that a child body's pose is written after its parent has moved.
     order_.clear();
     for (Rigidbody* b : bodies_)
-        if (b->isActiveAndEnabled() && !b->isKinematic()) order_.push_back({depthOf(b->transform()), b});
+        if (b->isActiveAndEnabled() && !b->isKinematic())
+            order_.push_back({depthOf(b->transform()), b});
     std::stable_sort(order_.begin(), order_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, b] : order_) b->pullFromBody();
@@ -184,7 +187,8 @@ void Physics::gravity(Vec3 g) {
     if (PhysicsSystem* s = PhysicsSystem::current()) s->world().setGravity(g);
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, bool hitTriggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                      bool hitTriggers) {
     PhysicsSystem* s = PhysicsSystem::current();
     if (!s) return false;
     physics::RaycastHit h;

@@ -34,7 +34,7 @@ struct RaycastHit {
 };
 
 class PhysicsSystem : public EngineSystem {
-public:
+  public:
     PhysicsSystem();
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
@@ -47,7 +47,7 @@ public:
     void simulate(float dt) override;
     uint64_t steps() const { return world_.stepCount(); }
 
-private:
+  private:
     friend class Rigidbody;
     friend class Collider;
     friend class WheelCollider;
@@ -71,7 +71,7 @@ struct ModuleConfig;
 std::unique_ptr<EngineSystem> createPhysicsSystem(const ModuleConfig& config);
 
 class Physics {
-public:
+  public:
     static Vec3 gravity();
     static void gravity(Vec3 g);
     // The closest collider the ray meets within maxDistance (triggers too unless told not to).

@@ -125,9 +125,9 @@ enum class ContactPhase { Begin, Stay, End };
 // gone (World::shape(id) then returns null), so an End can name a destroyed shape.
 struct ContactEvent {
     ContactPhase phase = ContactPhase::Begin;
-    uint32_t a = 0, b = 0;           // shape ids, a < b
+    uint32_t a = 0, b = 0;                    // shape ids, a < b
     uint32_t firstPoint = 0, pointCount = 0;  // into World::contactPoints()
-    Vec3 relativeVelocity{};         // velocity of b relative to a at the contact, before the step
+    Vec3 relativeVelocity{};  // velocity of b relative to a at the contact, before the step
 };
 
 // A trigger shape and another shape overlapping (Begin), still overlapping (Stay) or no longer

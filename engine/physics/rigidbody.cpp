@@ -38,7 +38,9 @@ Rigidbody::~Rigidbody() {
     system_->ownersChanged_ = true;
 }
 
-physics::Pose Rigidbody::objectPose() const { return physics::worldPose(transform()); }
+physics::Pose Rigidbody::objectPose() const {
+    return physics::worldPose(transform());
+}
 
 void Rigidbody::onEnable() {
     if (!system_) system_ = PhysicsSystem::current();
@@ -86,8 +88,10 @@ void Rigidbody::pushToBody() {
     if (body_->useGravity() != useGravity_) body_->setUseGravity(useGravity_);
     body_->setDetectCollisions(detectCollisions_);
     if (body_->constraints() != constraints_) body_->setConstraints(constraints_);
-    if (!automaticCenterOfMass_) body_->setCenterOfMass(centerOfMass_);
-    else if (body_->centerOfMassSet()) body_->resetCenterOfMass();
+    if (!automaticCenterOfMass_)
+        body_->setCenterOfMass(centerOfMass_);
+    else if (body_->centerOfMassSet())
+        body_->resetCenterOfMass();
     // Moved through its transform (or a parent's) since our last write: teleport.
     uint64_t versions = physics::chainInfo(transform()).versions;
     if (versions != stamp_) {
@@ -152,17 +156,25 @@ void Rigidbody::maxAngularVelocity(float w) {
     if (body_) body_->setMaxAngularVelocity(w);
 }
 
-Vec3 Rigidbody::velocity() const { return body_ ? body_->velocity() : Vec3{}; }
+Vec3 Rigidbody::velocity() const {
+    return body_ ? body_->velocity() : Vec3{};
+}
 void Rigidbody::velocity(Vec3 v) {
     if (body_) body_->setVelocity(v);
 }
-Vec3 Rigidbody::angularVelocity() const { return body_ ? body_->angularVelocity() : Vec3{}; }
+Vec3 Rigidbody::angularVelocity() const {
+    return body_ ? body_->angularVelocity() : Vec3{};
+}
 void Rigidbody::angularVelocity(Vec3 w) {
     if (body_) body_->setAngularVelocity(w);
 }
-Vec3 Rigidbody::GetPointVelocity(Vec3 p) const { return body_ ? body_->pointVelocity(p) : Vec3{}; }
+Vec3 Rigidbody::GetPointVelocity(Vec3 p) const {
+    return body_ ? body_->pointVelocity(p) : Vec3{};
+}
 
-Vec3 Rigidbody::centerOfMass() const { return body_ ? body_->centerOfMass() : centerOfMass_; }
+Vec3 Rigidbody::centerOfMass() const {
+    return body_ ? body_->centerOfMass() : centerOfMass_;
+}
 void Rigidbody::centerOfMass(Vec3 local) {
     centerOfMass_ = local;
     automaticCenterOfMass_ = false;
@@ -171,23 +183,35 @@ void Rigidbody::centerOfMass(Vec3 local) {
 void Rigidbody::automaticCenterOfMass(bool a) {
     automaticCenterOfMass_ = a;
     if (!body_) return;
-    if (a) body_->resetCenterOfMass();
-    else body_->setCenterOfMass(centerOfMass_);
+    if (a)
+        body_->resetCenterOfMass();
+    else
+        body_->setCenterOfMass(centerOfMass_);
 }
 Vec3 Rigidbody::worldCenterOfMass() const {
     return body_ ? body_->worldCenterOfMass() : transform().transformPoint(centerOfMass_);
 }
-Vec3 Rigidbody::inertiaTensor() const { return body_ ? body_->inertiaTensor() : Vec3{}; }
-
-Vec3 Rigidbody::position() const { return body_ ? body_->position() : transform().position(); }
-void Rigidbody::position(Vec3 p) {
-    if (body_ && isActiveAndEnabled()) body_->setPosition(p);
-    else transform().setPosition(p);
+Vec3 Rigidbody::inertiaTensor() const {
+    return body_ ? body_->inertiaTensor() : Vec3{};
 }
-Quat Rigidbody::rotation() const { return body_ ? body_->rotation() : transform().rotation(); }
+
+Vec3 Rigidbody::position() const {
+    return body_ ? body_->position() : transform().position();
+}
+void Rigidbody::position(Vec3 p) {
+    if (body_ && isActiveAndEnabled())
+        body_->setPosition(p);
+    else
+        transform().setPosition(p);
+}
+Quat Rigidbody::rotation() const {
+    return body_ ? body_->rotation() : transform().rotation();
+}
 void Rigidbody::rotation(Quat q) {
-    if (body_ && isActiveAndEnabled()) body_->setRotation(q);
-    else transform().setRotation(q);
+    if (body_ && isActiveAndEnabled())
+        body_->setRotation(q);
+    else
+        transform().setRotation(q);
 }
 void Rigidbody::MovePosition(Vec3 p) {
     if (body_ && isActiveAndEnabled()) body_->movePosition(p);
@@ -211,11 +235,14 @@ void Rigidbody::AddRelativeTorque(Vec3 t, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     if (body_) body_->addForceAtPosition(f, p, mode);
 }
-void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwards, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwards,
+                                  ForceMode mode) {
     if (body_) body_->addExplosionForce(force, centre, radius, upwards, mode);
 }
 
-bool Rigidbody::IsSleeping() const { return body_ && body_->isSleeping(); }
+bool Rigidbody::IsSleeping() const {
+    return body_ && body_->isSleeping();
+}
 void Rigidbody::Sleep() {
     if (body_) body_->sleep();
 }

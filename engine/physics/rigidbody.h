@@ -21,7 +21,7 @@ class PhysicsSystem;
 
 class Rigidbody : public Component {
     TB_COMPONENT(Rigidbody, Component)
-public:
+  public:
     ~Rigidbody() override;
 
     float mass() const { return mass_; }
@@ -85,16 +85,19 @@ public:
 
     static void reflect(Reflector<Rigidbody>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     friend class Collider;
-    void pushToBody();      // fields and transform moves, before a step
-    void pullFromBody();    // the body's pose to the transform, after a step
-    void detach() { body_ = nullptr; system_ = nullptr; }
+    void pushToBody();    // fields and transform moves, before a step
+    void pullFromBody();  // the body's pose to the transform, after a step
+    void detach() {
+        body_ = nullptr;
+        system_ = nullptr;
+    }
     physics::Pose objectPose() const;
 
     float mass_ = 1.f;

@@ -9,15 +9,21 @@ namespace eng::physics {
 
 namespace {
 constexpr float kMinExtent = 1e-4f;
-float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float maxAbs(Vec3 v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 }  // namespace
 
 Shape::Shape(World& world, uint32_t id) : world_(&world), id_(id) {}
 Shape::~Shape() = default;
 
-bool Shape::live() const { return enabled_ && (!body_ || body_->active()); }
+bool Shape::live() const {
+    return enabled_ && (!body_ || body_->active());
+}
 
-Pose Shape::worldPose() const { return body_ ? body_->pose() * pose_ : pose_; }
+Pose Shape::worldPose() const {
+    return body_ ? body_->pose() * pose_ : pose_;
+}
 
 Pose Shape::leafPoseInObject() const {
     if (desc_.type == ShapeType::Mesh) return {};
@@ -32,7 +38,8 @@ void Shape::buildLeaf() {
     switch (desc_.type) {
         case ShapeType::Box: {
             Vec3 he = Vec3::scale(absVec(desc_.size), s) * 0.5f;
-            he = {std::max(he.x, kMinExtent), std::max(he.y, kMinExtent), std::max(he.z, kMinExtent)};
+            he = {std::max(he.x, kMinExtent), std::max(he.y, kMinExtent),
+                  std::max(he.z, kMinExtent)};
             auto box = std::make_unique<btBoxShape>(toBt(he));
             // Bullet keeps the margin inside a box; a thin box needs a thinner margin.
             box->setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
@@ -41,7 +48,8 @@ void Shape::buildLeaf() {
             break;
         }
         case ShapeType::Sphere:
-            leaf_ = std::make_unique<btSphereShape>(std::max(kMinExtent, std::fabs(desc_.radius) * maxAbs(s)));
+            leaf_ = std::make_unique<btSphereShape>(
+                std::max(kMinExtent, std::fabs(desc_.radius) * maxAbs(s)));
             builtConvex_ = true;
             break;
         case ShapeType::Capsule: {
@@ -52,9 +60,12 @@ void Shape::buildLeaf() {
             float r = std::max(kMinExtent, std::fabs(desc_.radius) * across);
             float h = std::fabs(desc_.height) * s[axis];
             float cylinder = std::max(0.f, h - 2 * r);
-            if (axis == 0) leaf_ = std::make_unique<btCapsuleShapeX>(r, cylinder);
-            else if (axis == 1) leaf_ = std::make_unique<btCapsuleShape>(r, cylinder);
-            else leaf_ = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            if (axis == 0)
+                leaf_ = std::make_unique<btCapsuleShapeX>(r, cylinder);
+            else if (axis == 1)
+                leaf_ = std::make_unique<btCapsuleShape>(r, cylinder);
+            else
+                leaf_ = std::make_unique<btCapsuleShapeZ>(r, cylinder);
             builtConvex_ = true;
             break;
         }
@@ -68,7 +79,8 @@ void Shape::buildLeaf() {
             // A moving body cannot carry a hollow triangle surface; it gets the convex hull.
             bool convex = desc_.convex || (body_ && !body_->isKinematic());
             if (!desc_.convex && convex)
-                Log::warning("physics: a mesh collider on a moving rigid body uses its convex hull");
+                Log::warning(
+                    "physics: a mesh collider on a moving rigid body uses its convex hull");
             if (convex) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (Vec3 v : mesh->vertices) hull->addPoint(toBt(Vec3::scale(v, sc)), false);
@@ -221,8 +233,10 @@ void Shape::setEnabled(bool enabled) {
         if (!enabled) body_->dropLeaf(leaf_.get());
         body_->markShapesDirty();
     }
-    if (enabled) addToWorld();
-    else removeFromWorld();
+    if (enabled)
+        addToWorld();
+    else
+        removeFromWorld();
 }
 
 void Shape::setTrigger(bool trigger) {

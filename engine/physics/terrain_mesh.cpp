@@ -8,7 +8,8 @@ std::shared_ptr<TriangleMesh> extrudeOutline(const std::vector<Vec2>& outline, f
     std::vector<Vec2> pts;
     for (Vec2 p : outline)
         if (pts.empty() || (p - pts.back()).sqrMagnitude() > 1e-6f) pts.push_back(p);
-    if (closed && pts.size() > 2 && (pts.front() - pts.back()).sqrMagnitude() <= 1e-6f) pts.pop_back();
+    if (closed && pts.size() > 2 && (pts.front() - pts.back()).sqrMagnitude() <= 1e-6f)
+        pts.pop_back();
     if (pts.size() < 2) return mesh;
     float half = std::fabs(depth) * 0.5f;
     for (Vec2 p : pts) {

@@ -24,8 +24,8 @@
 namespace eng::physics {
 
 struct SuspensionSpring {
-    float spring = 35000.f;     // N/m
-    float damper = 4500.f;      // N per m/s
+    float spring = 35000.f;  // N/m
+    float damper = 4500.f;   // N per m/s
     float targetPosition = 0.5f;
     bool operator==(const SuspensionSpring&) const = default;
 };
@@ -57,7 +57,7 @@ struct WheelGroundHit {
 };
 
 class Wheel {
-public:
+  public:
     // Settings, read every step.
     Vec3 center{};
     float radius = 0.5f;
@@ -68,9 +68,9 @@ public:
     float wheelDampingRate = 0.25f;     // N*m per rad/s of spin
     FrictionCurve forwardFriction{0.4f, 1.f, 0.8f, 0.5f, 1.f};
     FrictionCurve sidewaysFriction{0.2f, 1.f, 0.5f, 0.75f, 1.f};
-    float motorTorque = 0.f;   // N*m, positive drives forward
-    float brakeTorque = 0.f;   // N*m, >= 0
-    float steerAngle = 0.f;    // degrees about the wheel's up axis
+    float motorTorque = 0.f;  // N*m, positive drives forward
+    float brakeTorque = 0.f;  // N*m, >= 0
+    float steerAngle = 0.f;   // degrees about the wheel's up axis
     bool enabled = true;
     // Spin limit of the wheel (a rev limiter), rad/s.
     static constexpr float kMaxSpin = 250.f;
@@ -87,8 +87,8 @@ public:
     // pose and the suspension state of the last step.
     void getWorldPose(Vec3& position, Quat& rotation) const;
     float rpm() const;
-    float spinSpeed() const { return spin_; }  // rad/s
-    float spinAngle() const { return angle_; } // degrees, [0, 360)
+    float spinSpeed() const { return spin_; }   // rad/s
+    float spinAngle() const { return angle_; }  // degrees, [0, 360)
     float sprungMass() const { return sprungMass_; }
     // How far the suspension is compressed, 0 (extended) to suspensionDistance.
     float compression() const { return compression_; }
@@ -96,7 +96,7 @@ public:
 
     void* userData = nullptr;
 
-private:
+  private:
     friend class World;
     friend class Body;
     friend class WheelSolver;

@@ -89,7 +89,8 @@ void WheelCollider::resolveOwner() {
         float spin = wheel_ ? wheel_->spinSpeed() : 0.f;
         release();
         if (rb) {
-            wheel_ = system_->world_.createWheel(rb->body(), physics::relativePose(transform(), rb->transform()));
+            wheel_ = system_->world_.createWheel(
+                rb->body(), physics::relativePose(transform(), rb->transform()));
             wheel_->userData = this;
             wheel_->setSpinSpeed(spin);
             owner_ = rb;
@@ -121,7 +122,8 @@ void WheelCollider::pushToWheel(bool ownersChanged) {
     w.center = center_;
     w.radius = radius_;
     w.suspensionDistance = suspensionDistance_;
-    w.suspensionSpring = {suspensionSpring_.spring, suspensionSpring_.damper, suspensionSpring_.targetPosition};
+    w.suspensionSpring = {suspensionSpring_.spring, suspensionSpring_.damper,
+                          suspensionSpring_.targetPosition};
     w.mass = mass_;
     w.forceAppPointDistance = forceAppPointDistance_;
     w.wheelDampingRate = wheelDampingRate_;
@@ -133,9 +135,15 @@ void WheelCollider::pushToWheel(bool ownersChanged) {
     w.enabled = isActiveAndEnabled();
 }
 
-bool WheelCollider::isGrounded() const { return wheel_ && wheel_->enabled && wheel_->isGrounded(); }
-float WheelCollider::rpm() const { return wheel_ ? wheel_->rpm() : 0.f; }
-float WheelCollider::sprungMass() const { return wheel_ ? wheel_->sprungMass() : 0.f; }
+bool WheelCollider::isGrounded() const {
+    return wheel_ && wheel_->enabled && wheel_->isGrounded();
+}
+float WheelCollider::rpm() const {
+    return wheel_ ? wheel_->rpm() : 0.f;
+}
+float WheelCollider::sprungMass() const {
+    return wheel_ ? wheel_->sprungMass() : 0.f;
+}
 
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     if (wheel_) return wheel_->getWorldPose(position, rotation);

@@ -48,7 +48,7 @@ struct WheelHit {
 
 class WheelCollider : public Component {
     TB_COMPONENT(WheelCollider, Component)
-public:
+  public:
     ~WheelCollider() override;
 
     Vec3 center() const { return center_; }
@@ -88,17 +88,21 @@ public:
     physics::Wheel* wheel() const { return wheel_; }
     static void reflect(Reflector<WheelCollider>& r);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     friend class Rigidbody;
     void resolveOwner();
     void pushToWheel(bool ownersChanged);
     void warnIfWithoutBody();
-    void detach() { wheel_ = nullptr; system_ = nullptr; owner_ = nullptr; }
+    void detach() {
+        wheel_ = nullptr;
+        system_ = nullptr;
+        owner_ = nullptr;
+    }
     void release();
 
     Vec3 center_{};

@@ -14,10 +14,14 @@ namespace {
 
 int combinePriority(MaterialCombine c) {
     switch (c) {
-        case MaterialCombine::Average: return 0;
-        case MaterialCombine::Minimum: return 1;
-        case MaterialCombine::Multiply: return 2;
-        case MaterialCombine::Maximum: return 3;
+        case MaterialCombine::Average:
+            return 0;
+        case MaterialCombine::Minimum:
+            return 1;
+        case MaterialCombine::Multiply:
+            return 2;
+        case MaterialCombine::Maximum:
+            return 3;
     }
     return 0;
 }
@@ -25,10 +29,14 @@ int combinePriority(MaterialCombine c) {
 float combine(float a, float b, MaterialCombine ca, MaterialCombine cb) {
     MaterialCombine c = combinePriority(ca) >= combinePriority(cb) ? ca : cb;
     switch (c) {
-        case MaterialCombine::Average: return 0.5f * (a + b);
-        case MaterialCombine::Minimum: return std::min(a, b);
-        case MaterialCombine::Multiply: return a * b;
-        case MaterialCombine::Maximum: return std::max(a, b);
+        case MaterialCombine::Average:
+            return 0.5f * (a + b);
+        case MaterialCombine::Minimum:
+            return std::min(a, b);
+        case MaterialCombine::Multiply:
+            return a * b;
+        case MaterialCombine::Maximum:
+            return std::max(a, b);
     }
     return 0.5f * (a + b);
 }
@@ -48,13 +56,16 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     if (!a || !b) return false;
     const SurfaceMaterial& ma = a->material();
     const SurfaceMaterial& mb = b->material();
-    cp.m_combinedFriction = combine(ma.friction, mb.friction, ma.frictionCombine, mb.frictionCombine);
+    cp.m_combinedFriction =
+        combine(ma.friction, mb.friction, ma.frictionCombine, mb.frictionCombine);
     cp.m_combinedRestitution =
         combine(ma.bounciness, mb.bounciness, ma.bounceCombine, mb.bounceCombine);
     return true;
 }
 
-bool isTriggerObject(const ObjectTag* t) { return t->shape && t->shape->isTrigger(); }
+bool isTriggerObject(const ObjectTag* t) {
+    return t->shape && t->shape->isTrigger();
+}
 
 }  // namespace
 
@@ -103,7 +114,9 @@ World::~World() {
     shapes_.clear();
 }
 
-btDiscreteDynamicsWorld& World::bullet() const { return impl_->world; }
+btDiscreteDynamicsWorld& World::bullet() const {
+    return impl_->world;
+}
 
 void World::setGravity(Vec3 g) {
     gravity_ = g;
@@ -160,7 +173,8 @@ void World::destroyShape(Shape* shape) {
     shape->removeFromWorld();
     if (Body* b = shape->body_) {
         b->dropLeaf(shape->leaf_.get());
-        b->shapes_.erase(std::remove(b->shapes_.begin(), b->shapes_.end(), shape), b->shapes_.end());
+        b->shapes_.erase(std::remove(b->shapes_.begin(), b->shapes_.end(), shape),
+                         b->shapes_.end());
         b->markShapesDirty();
     }
     forgetShape(shape->id());
@@ -188,7 +202,9 @@ Wheel* World::createWheel(Body* body, const Pose& localPose) {
 
 void World::destroyWheel(Wheel* wheel) {
     if (!wheel) return;
-    if (Body* b = wheel->body_) b->wheels_.erase(std::remove(b->wheels_.begin(), b->wheels_.end(), wheel), b->wheels_.end());
+    if (Body* b = wheel->body_)
+        b->wheels_.erase(std::remove(b->wheels_.begin(), b->wheels_.end(), wheel),
+                         b->wheels_.end());
     wheels_.erase(std::remove_if(wheels_.begin(), wheels_.end(),
                                  [&](const std::unique_ptr<Wheel>& p) { return p.get() == wheel; }),
                   wheels_.end());
@@ -210,7 +226,9 @@ void World::destroyJoint(Joint* joint) {
     if (!joint) return;
     joint->remove();
     for (Body* b : {joint->desc_.body, joint->desc_.connected})
-        if (b) b->joints_.erase(std::remove(b->joints_.begin(), b->joints_.end(), joint), b->joints_.end());
+        if (b)
+            b->joints_.erase(std::remove(b->joints_.begin(), b->joints_.end(), joint),
+                             b->joints_.end());
     joints_.erase(std::remove_if(joints_.begin(), joints_.end(),
                                  [&](const std::unique_ptr<Joint>& p) { return p.get() == joint; }),
                   joints_.end());
@@ -253,7 +271,8 @@ void World::step(float dt) {
             btRigidBody& rb = *b->rb_;
             btVector3 w = rb.getAngularVelocity();
             float len = float(w.length());
-            if (len > b->maxAngularVelocity_ && len > 0) rb.setAngularVelocity(w * (b->maxAngularVelocity_ / len));
+            if (len > b->maxAngularVelocity_ && len > 0)
+                rb.setAngularVelocity(w * (b->maxAngularVelocity_ / len));
             b->applyLocks();
         }
         b->syncTriggers();
@@ -300,7 +319,8 @@ void World::wakeTouching(uint32_t id) {
 void World::forgetShape(uint32_t id) {
     for (auto* table : {&touching_, &overlaps_})
         for (auto it = table->begin(); it != table->end();)
-            it = (it->first.first == id || it->first.second == id) ? table->erase(it) : std::next(it);
+            it = (it->first.first == id || it->first.second == id) ? table->erase(it)
+                                                                   : std::next(it);
 }
 
 void World::collectEvents() {
@@ -371,7 +391,8 @@ void World::collectEvents() {
         }
         contactEvents_.push_back(e);
     };
-    for (auto& [key, t] : touchNow) emit(touching_.count(key) ? ContactPhase::Stay : ContactPhase::Begin, key, &t);
+    for (auto& [key, t] : touchNow)
+        emit(touching_.count(key) ? ContactPhase::Stay : ContactPhase::Begin, key, &t);
     for (auto& [key, v] : touching_)
         if (!touchNow.count(key)) emit(ContactPhase::End, key, nullptr);
     touching_.clear();
@@ -437,7 +458,8 @@ bool rayQuery(const World& world, Vec3 origin, Vec3 direction, float maxDistance
 
 namespace {
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+    SweepCallback(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to) {}
     const Body* ignore = nullptr;
     int childIndex = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {

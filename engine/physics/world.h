@@ -38,7 +38,7 @@ struct ObjectTag {
 };
 
 class Shape {
-public:
+  public:
     ~Shape();
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
@@ -77,13 +77,13 @@ public:
 
     void* userData = nullptr;
 
-private:
+  private:
     friend class World;
     friend class Body;
     Shape(World& world, uint32_t id);
     void buildLeaf();
-    void replaceLeaf();          // after a change of geometry or scale
-    void placeObject();          // own collision object: static shapes and triggers
+    void replaceLeaf();  // after a change of geometry or scale
+    void placeObject();  // own collision object: static shapes and triggers
     void addToWorld();
     void removeFromWorld();
     bool needsOwnObject() const { return !body_ || trigger_; }
@@ -108,7 +108,7 @@ private:
 };
 
 class Body {
-public:
+  public:
     ~Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
@@ -191,7 +191,7 @@ public:
 
     void* userData = nullptr;
 
-private:
+  private:
     friend class World;
     friend class Shape;
     friend class Wheel;
@@ -205,11 +205,11 @@ private:
         return *this;
     }
     void dropLeaf(btCollisionShape* leaf);  // takes a shape out of the compound at once
-    void rebuild();               // compound children, centre of mass and mass properties
+    void rebuild();                         // compound children, centre of mass and mass properties
     void applyMassProps();
     void applyLocks();
     void readdToWorld();
-    void syncTriggers();          // moves this body's trigger objects to it
+    void syncTriggers();  // moves this body's trigger objects to it
     void comChanged(Vec3 oldCom);
     bool dynamic() const { return !kinematic_; }
     void impulse(Vec3 impulse, Vec3 worldPoint);
@@ -246,7 +246,7 @@ private:
 };
 
 class World {
-public:
+  public:
     explicit World(Vec3 gravity = {0, -9.81f, 0});
     ~World();
     World(const World&) = delete;
@@ -289,17 +289,17 @@ public:
     // Touch distance: shapes closer than this count as touching.
     static constexpr float kContactOffset = 0.01f;
 
-private:
+  private:
     friend class Shape;
     friend class Body;
     friend class Joint;
     friend class WheelSolver;
     struct Impl;
-    void flush();                 // rebuilds bodies whose shapes changed
+    void flush();  // rebuilds bodies whose shapes changed
     void collectEvents();
-    void sweepFastBodies();       // continuous collision after the Bullet step
-    void forgetShape(uint32_t id);  // drops a destroyed shape from the pair tables
-    void wakeTouching(uint32_t id); // wakes the bodies touching a shape that goes away
+    void sweepFastBodies();          // continuous collision after the Bullet step
+    void forgetShape(uint32_t id);   // drops a destroyed shape from the pair tables
+    void wakeTouching(uint32_t id);  // wakes the bodies touching a shape that goes away
     void refreshJoints(Body& body);
 
     std::unique_ptr<Impl> impl_;
@@ -314,8 +314,8 @@ private:
     std::vector<std::unique_ptr<Wheel>> wheels_;
     std::vector<std::unique_ptr<Joint>> joints_;
     using PairKey = std::pair<uint32_t, uint32_t>;
-    std::map<PairKey, bool> touching_;   // solid pairs touching after the last step
-    std::map<PairKey, bool> overlaps_;   // trigger pairs (value: true when `first` is the trigger)
+    std::map<PairKey, bool> touching_;  // solid pairs touching after the last step
+    std::map<PairKey, bool> overlaps_;  // trigger pairs (value: true when `first` is the trigger)
     std::vector<ContactEvent> contactEvents_;
     std::vector<ContactPoint> contactPoints_;
     std::vector<TriggerEvent> triggerEvents_;

@@ -48,27 +48,46 @@ int readMemoryMb() {
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-ScreenOrientation Screen::orientation() { return S().orientation; }
-bool Screen::fullScreen() { return S().fullscreen; }
-float Screen::dpi() { return S().dpi; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+ScreenOrientation Screen::orientation() {
+    return S().orientation;
+}
+bool Screen::fullScreen() {
+    return S().fullscreen;
+}
+float Screen::dpi() {
+    return S().dpi;
+}
 void Screen::setResolution(int w, int h, bool full) {
     auto& s = S();
     s.resolutionRequested = true;
     s.reqW = w;
     s.reqH = h;
     s.reqFull = full;
-    Log::info("Screen resolution set to " + std::to_string(w) + "x" + std::to_string(h) + (full ? " (full screen)" : ""));
+    Log::info("Screen resolution set to " + std::to_string(w) + "x" + std::to_string(h) +
+              (full ? " (full screen)" : ""));
 }
-int Screen::sleepTimeout() { return S().sleepTimeout; }
-void Screen::setSleepTimeout(int seconds) { S().sleepTimeout = seconds; }
+int Screen::sleepTimeout() {
+    return S().sleepTimeout;
+}
+void Screen::setSleepTimeout(int seconds) {
+    S().sleepTimeout = seconds;
+}
 void Screen::setSize(int w, int h) {
     S().width = std::max(1, w);
     S().height = std::max(1, h);
 }
-void Screen::setOrientation(ScreenOrientation o) { S().orientation = o; }
-void Screen::setDpi(float dpi) { S().dpi = dpi; }
+void Screen::setOrientation(ScreenOrientation o) {
+    S().orientation = o;
+}
+void Screen::setDpi(float dpi) {
+    S().dpi = dpi;
+}
 bool Screen::takeResolutionRequest(int& w, int& h, bool& full) {
     auto& s = S();
     if (!s.resolutionRequested) return false;
@@ -79,11 +98,21 @@ bool Screen::takeResolutionRequest(int& w, int& h, bool& full) {
     return true;
 }
 
-int Application::targetFrameRate() { return S().targetFrameRate; }
-void Application::setTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-const std::string& Application::productName() { return S().productName; }
-const std::string& Application::identifier() { return S().identifier; }
-const std::string& Application::version() { return S().version; }
+int Application::targetFrameRate() {
+    return S().targetFrameRate;
+}
+void Application::setTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
+const std::string& Application::productName() {
+    return S().productName;
+}
+const std::string& Application::identifier() {
+    return S().identifier;
+}
+const std::string& Application::version() {
+    return S().version;
+}
 void Application::setInfo(std::string productName, std::string identifier, std::string version) {
     S().productName = std::move(productName);
     S().identifier = std::move(identifier);
@@ -92,16 +121,19 @@ void Application::setInfo(std::string productName, std::string identifier, std::
 
 bool isSafeWebAddress(const std::string& url) {
     auto lower = url;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     bool scheme = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
     if (!scheme || url.size() > 2048) return false;
     // No control characters or spaces: the address goes to another program as one argument.
-    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+    return std::none_of(url.begin(), url.end(),
+                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
 bool Application::openURL(const std::string& url) {
     if (!isSafeWebAddress(url)) {
-        Log::warning("Refused to open address '" + url + "': only http and https addresses are opened.");
+        Log::warning("Refused to open address '" + url +
+                     "': only http and https addresses are opened.");
         return false;
     }
     S().opened.push_back(url);
@@ -126,19 +158,29 @@ bool Application::openURL(const std::string& url) {
     return true;
 }
 
-const std::vector<std::string>& Application::openedURLs() { return S().opened; }
-void Application::setOpenURLEnabled(bool enabled) { S().openEnabled = enabled; }
+const std::vector<std::string>& Application::openedURLs() {
+    return S().opened;
+}
+void Application::setOpenURLEnabled(bool enabled) {
+    S().openEnabled = enabled;
+}
 void Application::quit() {
     S().quit = true;
     Log::info("Application quit requested");
 }
-bool Application::isQuitRequested() { return S().quit; }
-void Application::clearQuitRequest() { S().quit = false; }
+bool Application::isQuitRequested() {
+    return S().quit;
+}
+void Application::clearQuitRequest() {
+    S().quit = false;
+}
 
 int SystemInfo::systemMemorySize() {
     if (S().memoryMb <= 0) S().memoryMb = readMemoryMb();
     return S().memoryMb;
 }
-void SystemInfo::setSystemMemorySize(int mb) { S().memoryMb = mb; }
+void SystemInfo::setSystemMemorySize(int mb) {
+    S().memoryMb = mb;
+}
 
 }  // namespace eng

@@ -225,9 +225,8 @@ void Window::setFullscreen(bool on) {
 bool Window::setIcon(int size, const std::vector<uint8_t>& rgba) {
     if (size <= 0 || rgba.size() != size_t(size) * size_t(size) * 4) return false;
     // SDL reads the pixels while setting the icon; the surface only borrows them.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size,
-                                                           size, 32, size * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return false;
     SDL_SetWindowIcon(impl_->window, icon);
     SDL_FreeSurface(icon);

@@ -23,7 +23,7 @@ struct PersistentCall {
 };
 
 class CallbackList {
-public:
+  public:
     void invoke() const;
     void addListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
     void removeAllListeners() { listeners_.clear(); }
@@ -32,7 +32,7 @@ public:
     std::vector<PersistentCall>& calls() { return calls_; }
     size_t size() const { return calls_.size() + listeners_.size(); }
 
-private:
+  private:
     std::vector<PersistentCall> calls_;
     std::vector<std::function<void()>> listeners_;
 };

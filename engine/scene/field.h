@@ -10,10 +10,10 @@
 // and reflection at run time (get and set by name). A field's default is its initial value in
 // the class. Value types are handled by FieldCodec<T>; specialise it for new types.
 #include <functional>
-#include <type_traits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +30,7 @@ class Object;
 
 // A fault in a scene or template file; the message names the file, object path and field.
 class SceneError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -58,7 +58,8 @@ struct CopyContext {
     T* remap(T* original) const {
         if constexpr (std::is_base_of_v<Component, T>) {
             auto it = map.find(static_cast<const Component*>(original));
-            return it == map.end() ? original : static_cast<T*>(static_cast<Component*>(it->second));
+            return it == map.end() ? original
+                                   : static_cast<T*>(static_cast<Component*>(it->second));
         } else {
             auto it = map.find(original);
             return it == map.end() ? original : static_cast<T*>(it->second);
@@ -66,7 +67,20 @@ struct CopyContext {
     }
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vector, Color, Enum, Reference, List, Record, Callbacks, Other };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector,
+    Color,
+    Enum,
+    Reference,
+    List,
+    Record,
+    Callbacks,
+    Other
+};
 
 struct FieldInfo {
     std::string name;
@@ -91,25 +105,29 @@ struct FieldCodec;  // specialisations: bool, int, float, std::string, Vec2, Vec
 // Reflection helpers for records (plain structs with a static reflect(RecordReflector<T>&)).
 template <class T>
 class RecordReflector {
-public:
+  public:
     explicit RecordReflector(std::vector<std::shared_ptr<const FieldInfo>>& out) : out_(out) {}
     template <class M>
     RecordReflector& field(const char* name, M T::*member);
 
-private:
+  private:
     std::vector<std::shared_ptr<const FieldInfo>>& out_;
 };
 
 // Component fields receive their owner as a Component* turned into void*; records as T*.
 template <class T>
 T* ownerCast(void* p) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(p));
-    else return static_cast<T*>(p);
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(static_cast<Component*>(p));
+    else
+        return static_cast<T*>(p);
 }
 template <class T>
 const T* ownerCast(const void* p) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(static_cast<const Component*>(p));
-    else return static_cast<const T*>(p);
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<const T*>(static_cast<const Component*>(p));
+    else
+        return static_cast<const T*>(p);
 }
 
 template <class T, class M>
@@ -121,7 +139,9 @@ std::shared_ptr<FieldInfo> makeField(const char* name, M T::*member) {
     f->read = [member](void* owner, const Json& j, LoadContext& ctx) {
         FieldCodec<M>::read(j, ownerCast<T>(owner)->*member, ctx);
     };
-    f->write = [member](const void* owner) { return FieldCodec<M>::write(ownerCast<T>(owner)->*member); };
+    f->write = [member](const void* owner) {
+        return FieldCodec<M>::write(ownerCast<T>(owner)->*member);
+    };
     f->copy = [member](void* dst, const void* src, const CopyContext& ctx) {
         FieldCodec<M>::copy(ownerCast<T>(dst)->*member, ownerCast<T>(src)->*member, ctx);
     };
@@ -129,7 +149,9 @@ std::shared_ptr<FieldInfo> makeField(const char* name, M T::*member) {
                       { FieldCodec<M>::toValue(m) } -> std::convertible_to<Value>;
                       { FieldCodec<M>::fromValue(w, v) } -> std::convertible_to<bool>;
                   }) {
-        f->get = [member](const void* owner) { return FieldCodec<M>::toValue(ownerCast<T>(owner)->*member); };
+        f->get = [member](const void* owner) {
+            return FieldCodec<M>::toValue(ownerCast<T>(owner)->*member);
+        };
         f->set = [member](void* owner, const Value& v) {
             return FieldCodec<M>::fromValue(ownerCast<T>(owner)->*member, v);
         };
@@ -145,10 +167,11 @@ RecordReflector<T>& RecordReflector<T>::field(const char* name, M T::*member) {
 }
 
 // Reads every field of a record or component from a JSON object; unknown keys are errors.
-void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j, LoadContext& ctx,
-                const std::vector<std::string>& reservedKeys = {});
+void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j,
+                LoadContext& ctx, const std::vector<std::string>& reservedKeys = {});
 Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields);
-void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields, const CopyContext& ctx);
+void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields,
+                const CopyContext& ctx);
 
 }  // namespace eng
 

@@ -197,14 +197,18 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
     static std::string typeName() {
-        if constexpr (NamedEnum<E>) return enumTypeName(E{});
-        else return "enumeration";
+        if constexpr (NamedEnum<E>)
+            return enumTypeName(E{});
+        else
+            return "enumeration";
     }
     static void read(const Json& j, E& v, LoadContext& c) {
         if constexpr (NamedEnum<E>) {
             if (j.is_string()) {
                 auto named = enumFromName<E>(j.get<std::string>());
-                if (!named) c.fail("'" + j.get<std::string>() + "' is not a " + typeName() + " (" + listNames() + ")");
+                if (!named)
+                    c.fail("'" + j.get<std::string>() + "' is not a " + typeName() + " (" +
+                           listNames() + ")");
                 v = *named;
                 return;
             }
@@ -213,7 +217,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         FieldCodec<int>::read(j, x, c);
         if constexpr (NamedEnum<E>) {
             if (!isEnumValue<E>(x))
-                c.fail(std::to_string(x) + " is not a " + typeName() + " value (" + listNames() + ")");
+                c.fail(std::to_string(x) + " is not a " + typeName() + " value (" + listNames() +
+                       ")");
         }
         v = static_cast<E>(x);
     }

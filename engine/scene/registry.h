@@ -28,7 +28,7 @@ namespace eng {
 
 template <class T>
 class Reflector {
-public:
+  public:
     explicit Reflector(TypeInfo& info) : info_(info) {}
 
     template <class M>
@@ -37,13 +37,14 @@ public:
         return *this;
     }
     template <class B, class M>
-        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
-    Reflector& field(const char* name, M B::*member) {
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) Reflector& field(const char* name,
+                                                                                M B::*member) {
         return field(name, static_cast<M T::*>(member));
     }
 
     Reflector& op(const char* name, void (T::*fn)()) {
-        info_.ops.push_back({name, ArgType::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back({name, ArgType::None,
+                             [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     Reflector& op(const char* name, void (T::*fn)(bool)) {
@@ -77,17 +78,19 @@ public:
         return *this;
     }
     template <class B, class F>
-        requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
-    Reflector& op(const char* name, F B::*fn) {
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) Reflector& op(const char* name,
+                                                                             F B::*fn) {
         return op(name, static_cast<F T::*>(fn));
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 template <class T>
-concept HasOwnReflect = requires { static_cast<void (*)(Reflector<T>&)>(&T::reflect); };
+concept HasOwnReflect = requires {
+    static_cast<void (*)(Reflector<T>&)>(&T::reflect);
+};
 
 template <class T, class Base>
 TypeInfo& registerType(const char* name) {
@@ -106,17 +109,19 @@ TypeInfo& registerType(const char* name) {
 
 }  // namespace eng
 
-#define TB_COMPONENT(Type, Base)                                             \
-public:                                                                      \
-    using Super = Base;                                                      \
-    static const ::eng::TypeInfo& staticType();                              \
-    const ::eng::TypeInfo& type() const override { return staticType(); }    \
-                                                                             \
-private:
+#define TB_COMPONENT(Type, Base)                   \
+  public:                                          \
+    using Super = Base;                            \
+    static const ::eng::TypeInfo& staticType();    \
+    const ::eng::TypeInfo& type() const override { \
+        return staticType();                       \
+    }                                              \
+                                                   \
+  private:
 
-#define TB_REGISTER(Type)                                                                      \
-    const ::eng::TypeInfo& Type::staticType() {                                                \
-        static const ::eng::TypeInfo& info = ::eng::registerType<Type, Type::Super>(#Type);    \
-        return info;                                                                           \
-    }                                                                                          \
+#define TB_REGISTER(Type)                                                                   \
+    const ::eng::TypeInfo& Type::staticType() {                                             \
+        static const ::eng::TypeInfo& info = ::eng::registerType<Type, Type::Super>(#Type); \
+        return info;                                                                        \
+    }                                                                                       \
     [[maybe_unused]] static const bool tb_registered_##Type = (Type::staticType(), true);

@@ -27,7 +27,7 @@ struct AsyncOperation {
 };
 
 class SceneManager : public EngineSystem {
-public:
+  public:
     explicit SceneManager(std::string contentDir);
     ~SceneManager() override;
     static SceneManager& current();
@@ -57,7 +57,9 @@ public:
 
     // Run before every switch (the settings store flushes here) and after it.
     void addBeforeLoadHook(std::function<void()> f) { beforeLoad_.push_back(std::move(f)); }
-    void addSceneLoadedHook(std::function<void(const std::string&)> f) { afterLoad_.push_back(std::move(f)); }
+    void addSceneLoadedHook(std::function<void(const std::string&)> f) {
+        afterLoad_.push_back(std::move(f));
+    }
     const std::string& lastError() const { return lastError_; }
     unsigned loadCount() const { return loadCount_; }
     // Loads refused so far (bad name, index or file); each also sets lastError().
@@ -65,7 +67,7 @@ public:
 
     void endFrame() override;
 
-private:
+  private:
     struct Pending;
     void request(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async);
     void switchTo(const std::string& name, std::vector<Object*> roots);

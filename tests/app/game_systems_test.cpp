@@ -18,7 +18,8 @@ namespace {
 std::set<std::string> typesInSources() {
     std::set<std::string> names;
     const std::regex registration(R"(^\s*TB_REGISTER\((\w+)\))");
-    for (const char* dir : {"engine", "framework", "persistence", "riding", "session", "menus", "audio", "scenery"}) {
+    for (const char* dir :
+         {"engine", "framework", "persistence", "riding", "session", "menus", "audio", "scenery"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(TB_SOURCE_DIR) / dir)) {
             if (entry.path().extension() != ".cpp") continue;
             std::ifstream in(entry.path());

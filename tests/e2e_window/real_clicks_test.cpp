@@ -165,8 +165,7 @@ TEST(RealClicks, FromTheSplashThroughTheMenusToAFinishedLevelAndOutThroughTheQui
     TempDir data;
     GameProcess game;
     ASSERT_TRUE(game.start({TB_BINARY_DIR "/app/trialbike", "--window", "1280x720", "--data-dir",
-                            data.str(), "--content", TB_SOURCE_DIR "/content", "--ads",
-                            "never"}));
+                            data.str(), "--content", TB_SOURCE_DIR "/content", "--ads", "never"}));
     // The places below are where the controls are drawn in a 1280x720 window (pixels from
     // the top left); a pause after each scene lets its panels settle.
     const double kScene = 30;  // seconds a scene may take to come, on a loaded machine

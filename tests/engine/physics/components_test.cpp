@@ -28,7 +28,7 @@ namespace {
 // Records every contact and trigger callback it receives.
 class Recorder : public Behaviour, public ContactListener {
     TB_COMPONENT(Recorder, Behaviour)
-public:
+  public:
     struct Call {
         std::string what, other;
         Collision collision;
@@ -50,17 +50,25 @@ public:
         calls.push_back({"enter", c.collider->gameObject().name(), c});
         if (onEnter) onEnter(c);
     }
-    void onCollisionStay(const Collision& c) override { calls.push_back({"stay", c.collider->gameObject().name(), c}); }
-    void onCollisionExit(const Collision& c) override { calls.push_back({"exit", c.collider->gameObject().name(), c}); }
-    void onTriggerEnter(Collider& o) override { calls.push_back({"tenter", o.gameObject().name(), {}}); }
-    void onTriggerExit(Collider& o) override { calls.push_back({"texit", o.gameObject().name(), {}}); }
+    void onCollisionStay(const Collision& c) override {
+        calls.push_back({"stay", c.collider->gameObject().name(), c});
+    }
+    void onCollisionExit(const Collision& c) override {
+        calls.push_back({"exit", c.collider->gameObject().name(), c});
+    }
+    void onTriggerEnter(Collider& o) override {
+        calls.push_back({"tenter", o.gameObject().name(), {}});
+    }
+    void onTriggerExit(Collider& o) override {
+        calls.push_back({"texit", o.gameObject().name(), {}});
+    }
 };
 TB_REGISTER(Recorder)
 
 // Speed cap and plane lock in the physics step, the way the bike does it.
 class Driver : public Behaviour {
     TB_COMPONENT(Driver, Behaviour)
-public:
+  public:
     WheelCollider* wheels[2] = {};
     float torque = 0, cap = 10;
     void fixedUpdate() override {
@@ -75,7 +83,7 @@ public:
 TB_REGISTER(Driver)
 
 class PhysicsScene : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     PhysicsSystem physics;
 
@@ -463,7 +471,8 @@ TEST_F(PhysicsScene, SceneFilesSetEveryPhysicsField) {
     EXPECT_NEAR(frame->shape()->pose().position.y, 1.7f, 1e-5f);  // file positions are local
     auto* ground = Object::find("Ground")->getComponent<TerrainCollider>();
     EXPECT_EQ(ground->shape()->material().frictionCombine, MaterialCombine::Maximum);
-    EXPECT_EQ(ground->shape()->desc().mesh->indices.size(), 12u);  // two segments, two triangles each
+    EXPECT_EQ(ground->shape()->desc().mesh->indices.size(),
+              12u);  // two segments, two triangles each
     auto* wheel = Object::find("Bike/Front")->getComponent<WheelCollider>();
     EXPECT_EQ(wheel->attachedRigidbody(), rb);
     ASSERT_NE(wheel->wheel(), nullptr);

@@ -21,7 +21,9 @@ Pair bones(World& w) {
     return {a, b};
 }
 
-Vec3 anchorOn(const Body* body, Vec3 local) { return body->pose().transformPoint(local); }
+Vec3 anchorOn(const Body* body, Vec3 local) {
+    return body->pose().transformPoint(local);
+}
 
 TEST(Joints, CharacterJointKeepsTheAnchorsTogetherAndHoldsTheSwingRange) {
     World w;

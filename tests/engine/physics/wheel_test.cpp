@@ -7,7 +7,9 @@ namespace eng::physics::testing {
 namespace {
 
 // Flat strip from x = -20 to 300 at y = 0.
-Shape* flat(World& w) { return strip(w, {{-20, 0}, {300, 0}}); }
+Shape* flat(World& w) {
+    return strip(w, {{-20, 0}, {300, 0}});
+}
 
 // What the game does each step: cap the forward speed and keep z at 0.
 void capSpeed(Body* b, float cap) {
@@ -46,7 +48,8 @@ TEST(Wheels, SprungMassesFollowTheCentreOfMass) {
     World w;
     flat(w);
     TestBike bike(w, {0, 0.7f, 0});
-    bike.body->setCenterOfMass({0, 0.2f, 0.35f});  // 0.35 m behind the front axle, 1.05 m ahead of the rear
+    bike.body->setCenterOfMass(
+        {0, 0.2f, 0.35f});  // 0.35 m behind the front axle, 1.05 m ahead of the rear
     run(w, 150);
     EXPECT_NEAR(bike.front->sprungMass(), TestBike::kMass * 0.75f, 0.5f);
     EXPECT_NEAR(bike.rear->sprungMass(), TestBike::kMass * 0.25f, 0.5f);
@@ -270,7 +273,8 @@ TEST(Wheels, SidewaysGripHoldsTheBikeOnItsLine) {
     World w;
     flat(w);
     TestBike bike(w, {0, 0.5f, 0});
-    bike.body->setConstraints(RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezeRotationZ);
+    bike.body->setConstraints(RigidbodyConstraints::FreezeRotationY |
+                              RigidbodyConstraints::FreezeRotationZ);
     run(w, 50);
     bike.body->setVelocity({0, 0, 2});
     run(w, 25);

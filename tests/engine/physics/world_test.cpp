@@ -215,9 +215,12 @@ TEST(PhysicsWorld, EachShapeOfACompoundBodyReportsItsOwnContact) {
     for (int i = 0; i < 60; ++i) {
         w.step(kStep);
         for (auto& e : w.contactEvents()) {
-            if (e.a == g->id() && e.b == low->id()) lowOnGround = true;
-            else if (e.a == high->id() && e.b == ball->id()) ballOnHigh = true;
-            else ADD_FAILURE() << "unexpected pair " << e.a << " " << e.b;
+            if (e.a == g->id() && e.b == low->id())
+                lowOnGround = true;
+            else if (e.a == high->id() && e.b == ball->id())
+                ballOnHigh = true;
+            else
+                ADD_FAILURE() << "unexpected pair " << e.a << " " << e.b;
         }
     }
     EXPECT_TRUE(lowOnGround);
@@ -261,9 +264,9 @@ TEST(PhysicsWorld, TriggersNeedABodyOnOneSide) {
         bool otherIsTrigger;
         bool fires;
     } cases[] = {
-        {Static, Dynamic, false, true},      {Static, Kinematic, false, true},
-        {Static, Static, false, false},      {Kinematic, Static, false, true},
-        {Dynamic, Static, false, true},      {Static, Static, true, false},
+        {Static, Dynamic, false, true},  {Static, Kinematic, false, true},
+        {Static, Static, false, false},  {Kinematic, Static, false, true},
+        {Dynamic, Static, false, true},  {Static, Static, true, false},
         {Static, Kinematic, true, true},
     };
     for (const Case& c : cases) {
@@ -384,7 +387,8 @@ TEST(PhysicsWorld, ExplosionPushesAwayAndUpAndFadesWithDistance) {
     Body* nearB = make({3, 0, 0});
     Body* farB = make({-7, 0, 0});
     Body* outside = make({0, 0, 25});
-    for (Body* b : {nearB, farB, outside}) b->addExplosionForce(100, {0, 0, 0}, 10, 1, ForceMode::Impulse);
+    for (Body* b : {nearB, farB, outside})
+        b->addExplosionForce(100, {0, 0, 0}, 10, 1, ForceMode::Impulse);
     w.step(kStep);
     EXPECT_GT(nearB->velocity().x, 0);
     EXPECT_GT(nearB->velocity().y, 0);  // the centre counts as 1 m lower: a lift
@@ -465,7 +469,8 @@ TEST(PhysicsWorld, SameInputsGiveTheSameResult) {
         std::vector<float> out;
         for (Body* b : boxes) {
             Pose p = b->pose();
-            out.insert(out.end(), {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.w});
+            out.insert(out.end(),
+                       {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.w});
         }
         Pose p = bike.body->pose();
         out.insert(out.end(), {p.position.x, p.position.y, p.rotation.x, bike.rear->spinAngle()});

@@ -26,7 +26,9 @@ namespace tbtest {
 namespace {
 
 // A display: the one we have, or a private Xvfb.
-bool haveDisplay() { return ensureDisplay("1280x1280x24"); }
+bool haveDisplay() {
+    return ensureDisplay("1280x1280x24");
+}
 
 // Presses the button named Ok with SDL mouse events once it is on screen, resizes the window,
 // then closes it the way the user does, after writing down what it saw.
