@@ -65,7 +65,8 @@ def countdown():
     for caption, color, size, font in [("3", ORANGE, 200, 120), ("2", ORANGE, 200, 120),
                                        ("1", ORANGE, 200, 120), ("GO!", GREEN, 240, 92)]:
         name = "Count%s" % ("Go" if caption == "GO!" else caption)
-        numbers.append(obj(name, [rt((size, size), (0, -10)), image("circle", color, raycast=False)],
+        numbers.append(obj(name, [rt((size, size), (0, -10)),
+                                  image("circle", color, raycast=False)],
                            [obj("Ring", [rt((size + 24, size + 24)),
                                          image("ring", style.SESSION_RING, raycast=False)]),
                             label(caption, font, WHITE)], active=False))
@@ -85,15 +86,16 @@ def mission(missions):
                                  "anchoredPosition": [-17, 0]},
                                 text("", 26, WHITE, align=3, bold=False, bestFit=True, minSize=16,
                                      maxSize=26)]),
-            round_button("btnCloseBriefing", "close", [call(MISSION, "MissionUI", "btnCloseBriefing")],
-                         64, (-20, 0), (1, 0.5), color=style.SESSION_CLOSE, pivot=(1, 0.5)),
+            round_button("btnCloseBriefing", "close",
+                         [call(MISSION, "MissionUI", "btnCloseBriefing")], 64, (-20, 0), (1, 0.5), color=style.SESSION_CLOSE, pivot=(1, 0.5)),
         ], active=False)])
 
 
 def hud(missions):
     return obj("pnGamePlay", [stretch()], [
         obj("LivesBox", [rt((204, 88), (24, -24), (0, 1)),
-                         image("panel", style.SESSION_ROUND_BUTTON, sliced=True, ppu=1.0, raycast=False)], [
+                         image("panel", style.SESSION_ROUND_BUTTON, sliced=True, ppu=1.0,
+                               raycast=False)], [
             icon("heart", 50, (22, 0), style.SESSION_HEART, name="Heart", anchor=(0, 0.5)),
             label("-", 46, WHITE, rt((50, 70), (80, 0), (0, 0.5)), name="RemainLives"),
             label("/", 34, MUTED, rt((20, 70), (126, 0), (0, 0.5)), name="Slash"),
@@ -188,7 +190,8 @@ def tutorial():
                              image("panel", style.SESSION_TUTORIAL_TRACK, sliced=True, ppu=2.0,
                                    raycast=False)], [
             obj("ProgressFill", [stretch(),
-                                 image("panel", ORANGE, raycast=False, filled=0) | {"fillAmount": 0}])]),
+                                 image("panel", ORANGE, raycast=False, filled=0)
+                                 | {"fillAmount": 0}])]),
     ])
 
 

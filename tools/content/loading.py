@@ -15,7 +15,8 @@ def scene():
     bar = obj("Bar", [rt((560, 30), (0, -90)),
                       image("panel", style.SESSION_TRACK, sliced=True, ppu=2.0, raycast=False)], [
         obj("Fill", [stretch(),
-                     image("panel", style.SESSION_ORANGE, filled=0, raycast=False) | {"fillAmount": 0},
+                     image("panel", style.SESSION_ORANGE, filled=0, raycast=False)
+                     | {"fillAmount": 0},
                      {"type": "TimedFill", "duration": 2.0}])])
     tip = label("TIP: lean back in the air to land on the rear wheel first.", 24,
                 style.SESSION_MUTED,

@@ -140,8 +140,8 @@ def card(title, accent, size, children, pos=(0, 0), name="Card"):
 
 def panel(name, children, active=False):
     """A modal panel: the ride dimmed behind its children."""
-    return obj(name, [stretch()], [obj("Dim", [stretch(), image("white", style.SESSION_DIM)])] + children,
-               active=active)
+    dim = obj("Dim", [stretch(), image("white", style.SESSION_DIM)])
+    return obj(name, [stretch()], [dim] + children, active=active)
 
 
 def canvas_scaler():
@@ -167,6 +167,8 @@ def logo(y, size, trial_x=-236, bike_x=206, underline=None):
     width, under_y = underline or (size * 5.4, -size * 0.62)
     return obj("Logo", [rt((900, 170), (0, y))], [
         label("TRIAL", size, WHITE, rt((460, 130), (trial_x, 0)), name="Trial", align=5),
-        label("BIKE", size, style.SESSION_ORANGE, rt((400, 130), (bike_x, 0)), name="Bike", align=3),
+        label("BIKE", size, style.SESSION_ORANGE, rt((400, 130), (bike_x, 0)), name="Bike",
+              align=3),
         obj("Underline", [rt((width, 10), (0, under_y)),
-                          image("panel", style.SESSION_ORANGE, sliced=True, ppu=6.0, raycast=False)])])
+                          image("panel", style.SESSION_ORANGE, sliced=True, ppu=6.0,
+                                raycast=False)])])

@@ -102,9 +102,9 @@ TOP_BAR_HEIGHT = 96
 TOP_BAR_Y = -(BANNER_ROOM + 62)
 
 # ---- palette: the level session (GamePlay, loading, splash) -------------------------------
-# The session's screens are dark cards on navy; their colours are written "#rrggbbaa". Where a
-# colour matches a menu colour in hue it is kept as its own value, since these scenes are tuned
-# to them as they are.
+# The session's screens are dark cards on navy; their colours are written "#rrggbbaa". Some
+# match a menu colour (SESSION_ORANGE is ORANGE, opaque) but stay values of their own, so that
+# tuning one set of screens leaves the other as it is.
 SESSION_NAVY = "#0E1A2BFF"  # the background of the loading and splash screens
 SESSION_CARD = "#1B2838F7"
 SESSION_DIM = "#060C16B8"  # dims the ride behind a session panel
