@@ -87,7 +87,8 @@ def mission(missions):
                                 text("", 26, WHITE, align=3, bold=False, bestFit=True, minSize=16,
                                      maxSize=26)]),
             round_button("btnCloseBriefing", "close",
-                         [call(MISSION, "MissionUI", "btnCloseBriefing")], 64, (-20, 0), (1, 0.5), color=style.SESSION_CLOSE, pivot=(1, 0.5)),
+                         [call(MISSION, "MissionUI", "btnCloseBriefing")], 64, (-20, 0),
+                         (1, 0.5), color=style.SESSION_CLOSE, pivot=(1, 0.5)),
         ], active=False)])
 
 
