@@ -3,6 +3,7 @@ reference that resolves to the wrong object, comments read wrongly from hand-wri
 import json
 import os
 import re
+import glob
 import shutil
 import subprocess
 import sys
@@ -28,7 +29,10 @@ class CheckTest(unittest.TestCase):
         # A copy of the generated files and the hand-written ones they are made from.
         self.content = tempfile.mkdtemp(prefix="content-tool-test-")
         self.addCleanup(shutil.rmtree, self.content)
-        for path in list(generate.made_files(generate.CONTENT)) + ["templates/bikes/Bike0.json"]:
+        levels = [os.path.relpath(p, generate.CONTENT)
+                  for p in glob.glob(os.path.join(generate.CONTENT, "templates/levels/*.json"))]
+        sources = ["templates/bikes/Bike0.json", "levels/courses.json"] + levels
+        for path in list(generate.made_files(generate.CONTENT)) + sources:
             os.makedirs(os.path.dirname(os.path.join(self.content, path)), exist_ok=True)
             shutil.copy(os.path.join(generate.CONTENT, path), os.path.join(self.content, path))
 
@@ -72,6 +76,30 @@ class CheckTest(unittest.TestCase):
         for i in (1, 2, 3):
             self.assertIn("Bike%d.json differs" % i, result.stderr)
         self.assertNotIn("MainMenu.json", result.stderr)
+
+    def test_the_briefings_follow_the_courses(self):
+        courses_path = self.path("levels/courses.json")
+        courses = read_content_file(courses_path)
+        courses["levels"][6]["briefing"] = "A new briefing for level seven."
+        with open(courses_path, "w", encoding="utf-8") as f:
+            json.dump(courses, f)
+        result = run_tool("--check", "--content", self.content)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("GamePlay.json differs", result.stderr)
+        self.assertIn("A new briefing for level seven.", result.stderr)
+        self.assertNotIn("Splash.json", result.stderr)
+        # A course without a briefing, or a level without a course, is refused by number.
+        del courses["levels"][6]["briefing"]
+        courses["levels"][11]["briefing"] = ""
+        with open(courses_path, "w", encoding="utf-8") as f:
+            json.dump(courses, f)
+        result = run_tool("--check", "--content", self.content)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("no briefing for level(s) 7, 12", result.stderr)
+        os.remove(self.path("templates/levels/Level30.json"))
+        result = run_tool("--content", self.content)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("30 courses, but templates/levels holds 29 levels", result.stderr)
 
     def test_an_unreadable_source_is_refused_with_its_name(self):
         bike0 = self.path("templates/bikes/Bike0.json")

@@ -1,7 +1,8 @@
 """The content tool: writes the generated files of content/ from one style and one set of
 builders. Run `python3 -m tools.content` from the repository root after changing it.
 
-    style.py             palette, font sizes, button styles, canvas and layout
+    style.py             palettes (menus, 3D scenery, level session), font sizes, button
+                         styles, canvas and layout
     ui.py                interface builders (rect, node, image, text, pill_button, slider, ...)
     scenery.py           the 3D backdrop of the menus, solid shapes, bikes shown standing still
     json_writer.py       the one JSON format of generated files, and reading content files
@@ -10,6 +11,11 @@ builders. Run `python3 -m tools.content` from the repository root after changing
     level_selection.py   scenes/LevelSelection.json
     vehicle_selection.py scenes/VehicleSelection.json
     bikes.py             templates/bikes/Bike1..3.json, made from Bike0.json
+    session_ui.py        builders of the level session's screens (dark cards, icon buttons)
+    gameplay.py          scenes/GamePlay.json: level set, bikes, briefings, session panels
+    loading.py           scenes/LoadingScene.json
+    splash.py            scenes/Splash.json
+    checkpoint_notice.py templates/ui/CheckPointNotice.json
     generate.py          every generated file; writing and checking them
 
 Objects that behaviours and buttons refer to are named with ui.Ref("Name"), which becomes the

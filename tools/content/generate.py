@@ -3,11 +3,13 @@ import difflib
 import os
 import tempfile
 
-from . import bikes, level_selection, main_menu, vehicle_selection
+from . import (bikes, checkpoint_notice, gameplay, level_selection, loading, main_menu, splash,
+               vehicle_selection)
 from .json_writer import ContentError, write_file
 
 # Each module's files(content_dir) returns {path under content/: text}.
-MAKERS = [main_menu, level_selection, vehicle_selection, bikes]
+MAKERS = [main_menu, level_selection, vehicle_selection, bikes, gameplay, loading, splash,
+          checkpoint_notice]
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 REGENERATE = "python3 -m tools.content"
@@ -15,7 +17,7 @@ REGENERATE = "python3 -m tools.content"
 
 def made_files(content_dir):
     """{path under content/: text} of every generated file; content_dir holds the hand-written
-    files they are made from (Bike0.json)."""
+    files they are made from (Bike0.json, levels/courses.json, the level templates)."""
     made = {}
     for maker in MAKERS:
         try:

@@ -100,3 +100,35 @@ SCREEN_MARGIN = 40  # between the screen's edge and a top bar's buttons
 BANNER_ROOM = 84  # the advert banner's strip at the top (10% of the short side)
 TOP_BAR_HEIGHT = 96
 TOP_BAR_Y = -(BANNER_ROOM + 62)
+
+# ---- palette: the level session (GamePlay, loading, splash) -------------------------------
+# The session's screens are dark cards on navy; their colours are written "#rrggbbaa". Some
+# match a menu colour (SESSION_ORANGE is ORANGE, opaque) but stay values of their own, so that
+# tuning one set of screens leaves the other as it is.
+SESSION_NAVY = "#0E1A2BFF"  # the background of the loading and splash screens
+SESSION_CARD = "#1B2838F7"
+SESSION_DIM = "#060C16B8"  # dims the ride behind a session panel
+SESSION_ORANGE = "#FF8A1FFF"
+SESSION_GREEN = "#33B36BFF"
+SESSION_RED = "#E5484DFF"
+SESSION_PURPLE = "#8E5CF0FF"
+SESSION_SLATE = "#34465EFF"  # secondary buttons on the session's cards
+SESSION_GOLD = "#FFC83DFF"  # coins, the trophy, the last-level notice
+SESSION_WHITE = "#FFFFFFFF"
+SESSION_MUTED = "#A9BCD0FF"  # subtitles and captions on the session's cards
+SESSION_ROUND_BUTTON = "#0E1A2B99"
+SESSION_CONTROL = "#0E1A2BA6"  # the riding controls
+SESSION_GAS = "#FF8A1FD9"
+SESSION_HEART = "#FF5A5F"
+SESSION_NOTICE = "#0E1A2BD9"  # behind the checkpoint notice
+SESSION_BRIEFING = "#0E1A2BCC"
+SESSION_TRACK = "#FFFFFF26"  # the empty part of a progress bar
+SESSION_TUTORIAL_TRACK = "#FFFFFF33"
+SESSION_RING = "#FFFFFF99"  # around the count-down's numbers
+SESSION_CONTROL_RIM = "#FFFFFF40"
+SESSION_CONTROL_CAPTION = "#FFFFFFD9"
+SESSION_CLOSE = "#FFFFFF26"  # the briefing's close button
+SESSION_BUTTON_PRESSED = [0.78, 0.78, 0.78, 1]
+SESSION_ROUND_PRESSED = [0.7, 0.7, 0.7, 1]
+SESSION_FADE = 0.06
+SESSION_OFF_SCREEN = -1200  # where the controls and the revive card wait until they slide in
