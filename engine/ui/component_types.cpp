@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/fit_height_to_children.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/keyboard_navigation.h"
@@ -17,6 +18,7 @@ void registerUiComponentTypes() {
     Canvas::staticType();
     CanvasScaler::staticType();
     CanvasGroup::staticType();
+    FitHeightToChildren::staticType();
     Graphic::staticType();
     MeshEffect::staticType();
     Image::staticType();

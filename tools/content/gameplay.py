@@ -138,31 +138,44 @@ def revive():
         ], pos=(0, OFF_SCREEN))])
 
 
-# The skip buttons show only while a video is to be had, so they hang below their cards: the
-# card itself is whole with or without one.
+# The skip buttons show only while a video is to be had: their cards hang from the top and fit
+# the rows they show, so a skip row sits inside the card when it is there and leaves no gap when
+# it is not.
+TOP = (0.5, 1)
+
+
 def pause():
     return panel("pnPause", [card("PAUSED", ORANGE, (560, 560), [
-        button("btnResume", "RESUME", [gm("btn_resume")], (420, 84), (0, 110), GREEN, "play"),
+        button("btnResume", "RESUME", [gm("btn_resume")], (420, 76), (0, -160), GREEN, "play",
+               anchor=TOP),
         # The longest caption of the card: it shrinks to fit on one line.
         button("btnBackToCheckpoint", "BACK TO CHECKPOINT", [gm("btn_BackToCheckpoint")],
-               (420, 84), (0, 10), SLATE, "arrow_left", font=28,
-               caption_fit={"wrap": False, "bestFit": True, "minSize": 20, "maxSize": 28}),
-        button("btnRestart", "RESTART", [gm("btn_Replay")], (420, 84), (0, -90), SLATE, "retry"),
-        button("btnPauseMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -190), SLATE,
-               "home"),
-        button("PauseSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -342), PURPLE, "video"),
-    ], pos=(0, 50))])
+               (420, 76), (0, -250), SLATE, "arrow_left", font=28,
+               caption_fit={"wrap": False, "bestFit": True, "minSize": 20, "maxSize": 28},
+               anchor=TOP),
+        button("btnRestart", "RESTART", [gm("btn_Replay")], (420, 76), (0, -340), SLATE, "retry",
+               anchor=TOP),
+        button("btnPauseMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 76), (0, -430), SLATE,
+               "home", anchor=TOP),
+        button("PauseSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 76), (0, -520), PURPLE, "video",
+               anchor=TOP),
+        label("Esc or P: resume    Arrows / W A S D: ride", 20, MUTED,
+              rt((520, 30), (0, 16), anchor=(0.5, 0), pivot=(0.5, 0)), name="KeysHint",
+              bold=False),
+    ], pos=(0, 320), fit_rows=True)])
 
 
 def game_over():
     return panel("pnGameOver", [card("GAME OVER", RED, (560, 400), [
-        label("Out of lives. Try again!", 28, MUTED, rt((500, 40), (0, 60)), name="Subtitle",
-              bold=False),
-        button("btnRetry", "RETRY", [gm("btn_Replay")], (420, 84), (0, -20), ORANGE, "retry"),
-        button("btnOverMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -120), SLATE,
-               "home"),
-        button("OverSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -262), PURPLE, "video"),
-    ], pos=(0, 50))])
+        label("Out of lives. Try again!", 28, MUTED, rt((500, 40), (0, -140), TOP, (0.5, 0.5)),
+              name="Subtitle", bold=False),
+        button("btnRetry", "RETRY", [gm("btn_Replay")], (420, 84), (0, -220), ORANGE, "retry",
+               anchor=TOP),
+        button("btnOverMenu", "MAIN MENU", [gm("btn_MainMenu")], (420, 84), (0, -320), SLATE,
+               "home", anchor=TOP),
+        button("OverSkip", "SKIP LEVEL", [gm("Btn_skip")], (420, 84), (0, -420), PURPLE, "video",
+               anchor=TOP),
+    ], pos=(0, 250), fit_rows=True)])
 
 
 def level_complete():

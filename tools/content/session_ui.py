@@ -95,9 +95,10 @@ CLICK = call("UISounds", "Oru", "PlayerSingleShotSound", "Click")
 
 
 def button(name, caption, calls, size=(400, 84), pos=(0, 0), color=style.SESSION_ORANGE,
-           sprite_icon=None, font=32, caption_fit=None):
+           sprite_icon=None, font=32, caption_fit=None, anchor=(0.5, 0.5)):
     """A sliced button that clicks and then makes calls. With an icon the icon sits on the left
-    and the caption is centred in the rest; caption_fit is the caption's fit (see text)."""
+    and the caption is centred in the rest; caption_fit is the caption's fit (see text). pos is
+    the button's centre, measured from its anchor in the parent."""
     kids = []
     if sprite_icon:
         icon_size = int(size[1] * 0.5)
@@ -110,7 +111,7 @@ def button(name, caption, calls, size=(400, 84), pos=(0, 0), color=style.SESSION
             kids.append(icon(sprite_icon, icon_size, (0, 0), WHITE))
     elif caption:
         kids.append(label(caption, font, WHITE, fit=caption_fit))
-    comps = [rt(size, pos), image("panel", color, sliced=True, ppu=1.0),
+    comps = [rt(size, pos, anchor, pivot=(0.5, 0.5)), image("panel", color, sliced=True, ppu=1.0),
              {"type": "Button",
               "colors": {"pressedColor": style.SESSION_BUTTON_PRESSED,
                          "fadeDuration": style.SESSION_FADE},
@@ -128,14 +129,21 @@ def round_button(name, sprite_icon, calls, size=96, pos=(0, 0), anchor=(1, 1),
     return obj(name, comps, [icon(sprite_icon, int(size * 0.46))])
 
 
-def card(title, accent, size, children, pos=(0, 0), name="Card"):
-    """A dark card with a header band of the accent colour holding the title."""
+def card(title, accent, size, children, pos=(0, 0), name="Card", fit_rows=False):
+    """A dark card with a header band of the accent colour holding the title. With fit_rows the
+    card hangs from its top edge at pos and grows or shrinks with the rows its children (anchored
+    at its top) show, so a row that comes and goes stays inside it; size gives its width."""
     header = obj("Header", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
                              "pivot": [0.5, 1], "sizeDelta": [0, 100]},
                             image("panel", accent, sliced=True, ppu=1.0, raycast=False)],
                  [label(title, 44, WHITE, name="Title")])
-    return obj(name, [rt(size, pos), image("panel", style.SESSION_CARD, sliced=True, ppu=1.0)],
-               [header] + children)
+    if fit_rows:
+        comps = [rt(size, pos, pivot=(0.5, 1)),
+                 image("panel", style.SESSION_CARD, sliced=True, ppu=1.0),
+                 {"type": "FitHeightToChildren", "padding": style.SESSION_CARD_PADDING}]
+    else:
+        comps = [rt(size, pos), image("panel", style.SESSION_CARD, sliced=True, ppu=1.0)]
+    return obj(name, comps, [header] + children)
 
 
 def panel(name, children, active=False):

@@ -107,6 +107,8 @@ TOP_BAR_Y = -(BANNER_ROOM + 62)
 # tuning one set of screens leaves the other as it is.
 SESSION_NAVY = "#0E1A2BFF"  # the background of the loading and splash screens
 SESSION_CARD = "#1B2838F7"
+# Room below the lowest row of a card that fits its rows (the pause card keeps a key hint there).
+SESSION_CARD_PADDING = 64
 SESSION_DIM = "#060C16B8"  # dims the ride behind a session panel
 SESSION_ORANGE = "#FF8A1FFF"
 SESSION_GREEN = "#33B36BFF"

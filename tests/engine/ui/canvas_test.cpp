@@ -1,6 +1,7 @@
 // Canvas scaling to screens of any size and aspect, and the layout of anchored elements.
 #include <cmath>
 
+#include "engine/ui/fit_height_to_children.h"
 #include "ui_fixture.h"
 
 namespace tbtest {
@@ -137,6 +138,35 @@ TEST_F(UiTest, WindowResizeRelaysOutEveryFrame) {
     frame();
     EXPECT_TRUE(sameRect(screenRectOf(bar), {0, 0, 640, 80}));
     EXPECT_FLOAT_EQ(root->transform().position().x, 320.f);
+}
+
+// A card that hangs from its top edge fits the rows anchored at its top; a row switched off
+// shrinks it, rows anchored elsewhere do not count, and the rows stay where they were.
+TEST_F(UiTest, CardFitsTheRowsItShows) {
+    setScreen(1280, 720);
+    eng::Object* root = canvas();
+    eng::Object* card = element("Card", root, {0.5f, 0.5f}, {560, 100}, {0, 300});
+    card->getComponent<eng::RectTransform>()->setPivot({0.5f, 1.f});
+    auto* fit = card->addComponent<eng::FitHeightToChildren>();
+    fit->padding = 40;
+    eng::Object* first = element("First", card, {0.5f, 1.f}, {420, 80}, {0, -100});
+    eng::Object* skip = element("Skip", card, {0.5f, 1.f}, {420, 80}, {0, -200});
+    element("Footer", card, {0.5f, 0.f}, {420, 30}, {0, 10});  // on the bottom edge: not a row
+    for (eng::Object* row : {first, skip})
+        row->getComponent<eng::RectTransform>()->setPivot({0.5f, 0.5f});
+    frame();
+    auto height = [&] { return card->getComponent<eng::RectTransform>()->sizeDelta().y; };
+    EXPECT_FLOAT_EQ(height(), 240.f + 40.f);
+    const float firstY = first->transform().position().y;
+
+    skip->setActive(false);
+    frame();
+    EXPECT_FLOAT_EQ(height(), 140.f + 40.f);
+    EXPECT_FLOAT_EQ(first->transform().position().y, firstY) << "rows keep their place";
+
+    first->setActive(false);
+    frame();
+    EXPECT_FLOAT_EQ(height(), 180.f) << "with no row shown the card keeps its last height";
 }
 
 }  // namespace
