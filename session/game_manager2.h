@@ -112,6 +112,8 @@ class GameManager2 : public eng::Behaviour, public BikeSession {
     // Delayed calls by name.
     void LateStart();
     void Count();
+    // True once the count-down has shown its last step: the rider has the bike.
+    bool countDownOver() const { return CId >= int(counter.size()); }
 
     static void reflect(eng::Reflector<GameManager2>& r);
 

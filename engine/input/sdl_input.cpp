@@ -31,9 +31,13 @@ void SdlInput::feed(const std::vector<WindowEvent>& events) {
                 break;
             case WindowEventType::ControllerButtonDown:
             case WindowEventType::ControllerButtonUp:
-                if (w.key == "B" || w.key == "Back")
-                    press("Escape", "controller " + w.key,
-                          w.type == WindowEventType::ControllerButtonDown);
+                controllerButton(w);
+                break;
+            case WindowEventType::ControllerAxis:
+                controllerAxis(w);
+                break;
+            case WindowEventType::ControllerRemoved:
+                controllerRemoved(w.controller);
                 break;
             case WindowEventType::MouseDown:
                 if (w.button != 0 || mouseDown_) break;
@@ -87,6 +91,57 @@ void SdlInput::feed(const std::vector<WindowEvent>& events) {
                 break;
         }
     }
+}
+
+namespace {
+
+std::string controllerSource(int controller, const std::string& part) {
+    return "controller " + std::to_string(controller) + " " + part;
+}
+
+}  // namespace
+
+void SdlInput::controllerButton(const WindowEvent& w) {
+    static const std::map<std::string, std::string> keyOfButton = {
+        {"B", "Escape"},          {"Back", "Escape"},
+        {"A", "Return"},          {"Start", "P"},
+        {"DPadUp", "Up"},         {"DPadDown", "Down"},
+        {"DPadLeft", "Left"},     {"DPadRight", "Right"},
+        {"LeftShoulder", "Left"}, {"RightShoulder", "Right"}};
+    auto it = keyOfButton.find(w.key);
+    if (it == keyOfButton.end()) return;
+    press(it->second, controllerSource(w.controller, w.key),
+          w.type == WindowEventType::ControllerButtonDown);
+}
+
+void SdlInput::controllerAxis(const WindowEvent& w) {
+    // Each direction of an axis is its own source of its key.
+    auto direction = [&](const std::string& key, const std::string& part, float value) {
+        const std::string source = controllerSource(w.controller, part);
+        const bool held = holders_[key].count(source) > 0;
+        press(key, source, held ? value > kAxisRelease : value > kAxisPress);
+    };
+    const float v = w.x;
+    if (w.key == "LeftX") {
+        direction("Right", "LeftX+", v);
+        direction("Left", "LeftX-", -v);
+    } else if (w.key == "LeftY") {
+        direction("Up", "LeftY+", v);
+        direction("Down", "LeftY-", -v);
+    } else if (w.key == "TriggerRight") {
+        direction("Up", "TriggerRight", v);
+    } else if (w.key == "TriggerLeft") {
+        direction("Down", "TriggerLeft", v);
+    }
+}
+
+void SdlInput::controllerRemoved(int controller) {
+    const std::string prefix = controllerSource(controller, "");
+    std::vector<std::pair<std::string, std::string>> held;
+    for (const auto& [key, sources] : holders_)
+        for (const std::string& s : sources)
+            if (s.rfind(prefix, 0) == 0) held.emplace_back(key, s);
+    for (const auto& [key, source] : held) press(key, source, false);
 }
 
 void SdlInput::press(const std::string& key, const std::string& source, bool down) {

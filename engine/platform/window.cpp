@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -79,6 +80,21 @@ std::string controllerButtonName(int b) {
             return "DPadLeft";
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             return "DPadRight";
+        default:
+            return {};
+    }
+}
+
+std::string controllerAxisName(int a) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return "LeftX";
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return "LeftY";
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return "TriggerLeft";
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return "TriggerRight";
         default:
             return {};
     }
@@ -280,9 +296,25 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
             case SDL_CONTROLLERDEVICEADDED:
                 impl_->addController(ev.cdevice.which);
                 break;
-            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERDEVICEREMOVED: {
                 impl_->removeController(ev.cdevice.which);
+                WindowEvent e = event(WindowEventType::ControllerRemoved);
+                e.controller = ev.cdevice.which;
+                out.push_back(std::move(e));
                 break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                std::string name = controllerAxisName(ev.caxis.axis);
+                if (name.empty()) break;
+                WindowEvent e = event(WindowEventType::ControllerAxis);
+                e.key = std::move(name);
+                e.controller = ev.caxis.which;
+                float v = std::clamp(ev.caxis.value / 32767.0f, -1.0f, 1.0f);
+                // SDL's vertical axes grow downwards; the game's grow upwards.
+                e.x = ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? -v : v;
+                out.push_back(std::move(e));
+                break;
+            }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 std::string name = controllerButtonName(ev.cbutton.button);
@@ -291,6 +323,7 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
                                           ? WindowEventType::ControllerButtonDown
                                           : WindowEventType::ControllerButtonUp);
                 e.key = std::move(name);
+                e.controller = ev.cbutton.which;
                 out.push_back(std::move(e));
                 break;
             }

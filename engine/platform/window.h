@@ -26,6 +26,10 @@ enum class WindowEventType {
     Quit,
     ControllerButtonDown,  // a game controller's button: `key` names it ("A", "B", "Back", ...)
     ControllerButtonUp,
+    ControllerAxis,     // a stick or trigger moved: `key` names it ("LeftX", "LeftY",
+                        // "TriggerLeft", "TriggerRight"), `x` is its value: sticks -1..1 with
+                        // up and right positive, triggers 0..1
+    ControllerRemoved,  // a controller was unplugged: what it held must be let go
 };
 
 struct WindowEvent {
@@ -37,6 +41,7 @@ struct WindowEvent {
     float x = 0, y = 0;   // pointer position
     int64_t touchId = 0;  // touches: the finger's id, stable from down to up
     int width = 0, height = 0;  // resize: the new drawable size
+    int controller = 0;         // controller events: the device's instance id
 };
 
 struct WindowConfig {
@@ -95,5 +100,8 @@ std::string keyName(int sdlKeycode);
 // The name given to an SDL game-controller button ("A", "B", "X", "Y", "Back", "Start",
 // "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"), or empty.
 std::string controllerButtonName(int sdlButton);
+// The name given to an SDL game-controller axis ("LeftX", "LeftY", "TriggerLeft",
+// "TriggerRight"), or empty for the axes the game does not use.
+std::string controllerAxisName(int sdlAxis);
 
 }  // namespace eng

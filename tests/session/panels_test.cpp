@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/pointer_handler.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "framework/oru_button_events.h"
 #include "framework/oru_events.h"
@@ -124,6 +125,36 @@ TEST(MissionBriefing, ShowsTheBriefingOfTheStoredLevelAndOpensAndCloses) {
         mission->btnOpenBriefing();
         EXPECT_TRUE(g.active("Panel"));
     }
+}
+
+// The start briefing fades out after a few seconds of riding and is gone once faded; one the
+// player opens again stays until closed, shown in full.
+TEST(MissionBriefing, StartBriefingFadesAfterAFewSecondsOfRiding) {
+    SessionGame g;
+    g.writeScene("Level",
+                 {{"objects", Json::array({
+                                  object("Panel", Json::array(), false),
+                                  object("Mission", Json::array({{{"type", "MissionUI"},
+                                                                  {"panelMission", "Panel"},
+                                                                  {"fadeAfter", 3.0},
+                                                                  {"fadeDuration", 1.0}}})),
+                              })}});
+    ASSERT_TRUE(g.start("Level"));
+    g.seconds(2.9);
+    EXPECT_TRUE(g.active("Panel"));
+    g.seconds(0.6);
+    ASSERT_TRUE(g.active("Panel"));
+    auto* group = g.find("Panel")->getComponent<eng::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_GT(group->alpha, 0.2f);
+    EXPECT_LT(group->alpha, 0.8f) << "half way through the fade";
+    g.seconds(0.6);
+    EXPECT_FALSE(g.active("Panel"));
+    auto* mission = g.find("Mission")->getComponent<MissionUI>();
+    mission->btnOpenBriefing();
+    g.seconds(10);
+    EXPECT_TRUE(g.active("Panel")) << "opened by the player, it waits to be closed";
+    EXPECT_FLOAT_EQ(group->alpha, 1.f);
 }
 
 class HoldButtonTest : public ::testing::Test {

@@ -152,8 +152,62 @@ TEST_F(SdlInputTest, ControllerBAndBackAreTheBackKey) {
     EXPECT_TRUE(Input::getKey("Escape"));
     step({key(T::ControllerButtonUp, "Back")});
     EXPECT_TRUE(Input::getKeyUp("Escape"));
-    step({key(T::ControllerButtonDown, "A"), key(T::ControllerButtonDown, "Start")});
-    EXPECT_FALSE(Input::anyKey()) << "other buttons are not keys";
+    step({key(T::ControllerButtonDown, "X"), key(T::ControllerButtonDown, "Y")});
+    EXPECT_FALSE(Input::anyKey()) << "unused buttons are not keys";
+}
+
+// The rest of a controller acts as the rider's and the menus' keys.
+TEST_F(SdlInputTest, ControllerButtonsAreTheMenuAndRidingKeys) {
+    using T = WindowEventType;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"A", "Return"},          {"Start", "P"},
+        {"DPadUp", "Up"},         {"DPadDown", "Down"},
+        {"DPadLeft", "Left"},     {"DPadRight", "Right"},
+        {"LeftShoulder", "Left"}, {"RightShoulder", "Right"}};
+    for (const auto& [button, name] : cases) {
+        step({key(T::ControllerButtonDown, button)});
+        EXPECT_TRUE(Input::getKeyDown(name)) << button;
+        step({key(T::ControllerButtonUp, button)});
+        EXPECT_TRUE(Input::getKeyUp(name)) << button;
+        EXPECT_FALSE(Input::anyKey()) << button;
+    }
+}
+
+// Sticks and triggers hold keys past a dead zone, with hysteresis; two sources of one key
+// (trigger and stick) keep it held until both let go; unplugging lets go of all it held.
+TEST_F(SdlInputTest, ControllerAxesHoldKeysPastADeadZone) {
+    using T = WindowEventType;
+    auto axis = [](const std::string& name, float v, int controller = 7) {
+        WindowEvent e = key(T::ControllerAxis, name);
+        e.x = v;
+        e.controller = controller;
+        return e;
+    };
+    step({axis("LeftY", 0.2f), axis("LeftX", -0.3f)});
+    EXPECT_FALSE(Input::anyKey()) << "inside the dead zone";
+    step({axis("LeftY", 0.6f), axis("LeftX", -0.9f)});
+    EXPECT_TRUE(Input::getKeyDown("Up"));
+    EXPECT_TRUE(Input::getKeyDown("Left"));
+    step({axis("LeftY", 0.3f)});
+    EXPECT_TRUE(Input::getKey("Up")) << "hysteresis: still held just above the release point";
+    step({axis("TriggerRight", 1.0f), axis("LeftY", 0.0f)});
+    EXPECT_TRUE(Input::getKey("Up")) << "the trigger holds it now";
+    EXPECT_FALSE(Input::getKeyUp("Up"));
+    step({axis("TriggerRight", 0.1f)});
+    EXPECT_TRUE(Input::getKeyUp("Up"));
+    step({axis("LeftY", -1.0f), axis("LeftX", 0.8f)});
+    EXPECT_TRUE(Input::getKey("Down"));
+    EXPECT_TRUE(Input::getKey("Right"));
+    EXPECT_FALSE(Input::getKey("Left"));
+    step({axis("TriggerLeft", 0.9f, 8)});  // a second controller on the brake too
+    WindowEvent unplug;
+    unplug.type = T::ControllerRemoved;
+    unplug.controller = 7;
+    step({unplug});
+    EXPECT_TRUE(Input::getKeyUp("Right"));
+    EXPECT_TRUE(Input::getKey("Down")) << "the other controller still brakes";
+    step({axis("TriggerLeft", 0.0f, 8)});
+    EXPECT_FALSE(Input::anyKey());
 }
 
 // While the engine is suspended (an advert over the game) keys go down and up for nobody; the
