@@ -198,7 +198,8 @@ def level_complete():
 
 
 def tutorial():
-    return panel("TutorialPanel", [
+    # The prompt blinks while the panel waits for the first tap.
+    tutorial_panel = panel("TutorialPanel", [
         label("TAP THE SCREEN TO START", 40, WHITE, rt((700, 60), (0, 60)), name="Hint"),
         obj("ProgressBack", [rt((500, 28), (0, -20)),
                              image("panel", style.SESSION_TUTORIAL_TRACK, sliced=True, ppu=2.0,
@@ -207,6 +208,9 @@ def tutorial():
                                  image("panel", ORANGE, raycast=False, filled=0)
                                  | {"fillAmount": 0}])]),
     ])
+    tutorial_panel["components"].append(
+        {"type": "blinkingText", "targettext": ["Canvas/TutorialPanel/Hint"]})
+    return tutorial_panel
 
 
 def please_wait():
