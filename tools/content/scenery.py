@@ -81,13 +81,14 @@ def windmill(name, position):
 
 def cloud(name, position, sway, period):
     """A flat puff high over the hills that drifts to and fro along x (it stays in view however
-    long the menu is open), in one of the cloud colours picked at random."""
+    long the menu is open), in one of the cloud colours picked at random; unlit, so it reads as a flat puff."""
     body = solid(name, position, {"type": "MeshFilter", "shape": "Sphere",
-                                  "size": [9, 2.6, 2]}, style.CLOUDS[0], style.MATT)
+                                  "size": [1, 1, 1]}, style.CLOUDS[0], style.MATT)
+    body["scale"] = [15, 5, 2]
+    body["components"][1]["material"] = {"shader": "Unlit", "color": style.CLOUDS[0]}
     body["components"] += [
         {"type": "MaterialRandomChanger", "materials": [
-            {"shader": "Standard", "color": c, "floats": {"_Glossiness": style.MATT}}
-            for c in style.CLOUDS]},
+            {"shader": "Unlit", "color": c} for c in style.CLOUDS]},
         {"type": "TrignometricMovement", "CheckForSin_X_Move": True,
          "MovementDistance": [sway, 0, 0], "MovementFrequency": [round(6.2832 / period, 4), 0, 0]}]
     return body
@@ -96,10 +97,10 @@ def cloud(name, position, sway, period):
 def ambient():
     """What moves behind a menu: a windmill on the hills and clouds drifting over them."""
     return [
-        windmill("Windmill", (-13, 3.6, 44)),
-        cloud("Cloud1", (-22, 20, 90), 5, 70),
-        cloud("Cloud2", (6, 25, 100), 7, 95),
-        cloud("Cloud3", (28, 18, 85), 4, 60),
+        windmill("Windmill", (-30, 1.5, 44)),
+        cloud("Cloud1", (-30, 41, 90), 5, 70),
+        cloud("Cloud2", (4, 45, 100), 7, 95),
+        cloud("Cloud3", (34, 40, 85), 4, 60),
     ]
 
 
