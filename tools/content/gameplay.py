@@ -198,7 +198,8 @@ def level_complete():
 
 
 def tutorial():
-    return panel("TutorialPanel", [
+    # The prompt blinks while the panel waits for the first tap.
+    tutorial_panel = panel("TutorialPanel", [
         label("TAP THE SCREEN TO START", 40, WHITE, rt((700, 60), (0, 60)), name="Hint"),
         obj("ProgressBack", [rt((500, 28), (0, -20)),
                              image("panel", style.SESSION_TUTORIAL_TRACK, sliced=True, ppu=2.0,
@@ -207,6 +208,9 @@ def tutorial():
                                  image("panel", ORANGE, raycast=False, filled=0)
                                  | {"fillAmount": 0}])]),
     ])
+    tutorial_panel["components"].append(
+        {"type": "blinkingText", "targettext": ["Canvas/TutorialPanel/Hint"]})
+    return tutorial_panel
 
 
 def please_wait():
@@ -251,13 +255,23 @@ def game_manager(bike_count, numbers):
             {"type": "AudioSource", "volume": 0.8, "playOnAwake": False}]}]}
 
 
+def curved_world():
+    """The bend of the world's far scenery and the horizon's roll: a sideways bend of at most
+    0.0015 rolls the camera by 3 degrees, swinging every 24 s, and the vertical one every 6 s."""
+    return {"name": "CurvedWorld", "components": [{
+        "type": "CurveController", "EndX": 0.0015, "EndY": 0.001, "SpeedToChange": 0.5,
+        "TimeToChange": 6, "Distance": 0.01, "canUpdate": True}]}
+
+
 def scene(levels, bike_count, missions):
     numbers = countdown()
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [-4, 3.5, -9], "components": [
             {"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "clearFlags": 1,
              "portraitFit": True},
-            {"type": "CameraController", "offset": [-4, 2.5, -9]}]},
+            {"type": "CameraController", "offset": [-4, 2.5, -9]},
+            {"type": "cullFixer"}]},
+        curved_world(),
         {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
             {"type": "Light", "intensity": 1.1, "shadows": True}]},
         {"name": "Environment", "components": [{"type": "RenderEnvironment"}]},

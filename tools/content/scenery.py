@@ -58,6 +58,49 @@ def backdrop(camera_pos=(0, 2.4, -14), camera_rot=(-2, 0, 0), extra_cam=None, fo
         terrain_strip("Hills", mid, 40, style.HILLS, depth=16),
         terrain_strip("Ground", near, 4, style.GROUND, depth=14),
         terrain_strip("Track", track, -2.2, style.TRACK, depth=2.4),
+    ] + ambient()
+
+
+def box(size):
+    return {"type": "MeshFilter", "shape": "Box", "size": list(size)}
+
+
+def windmill(name, position):
+    """A tower standing on position whose sails turn steadily about the view axis."""
+    sails = [solid("Sail%d" % n, (0, 0, 0), box((0.5, 6.4, 0.12)), style.WINDMILL_SAILS, style.MATT)
+             for n in range(2)]
+    sails[1]["rotation"] = [0, 0, 90]
+    hub = {"name": "Sails", "position": [0, 3.0, -0.7],
+           "components": [{"type": "ObjectRotate", "speedVector": [0, 0, -35]}],
+           "children": sails}
+    x, y, z = position
+    tower = solid(name, (x, y + 3.2, z), box((1.2, 6.4, 1.2)), style.WINDMILL_TOWER, style.MATT)
+    tower["children"] = [hub]
+    return tower
+
+
+def cloud(name, position, sway, period):
+    """A flat puff high over the hills that drifts to and fro along x (it stays in view however
+    long the menu is open), in one of the cloud colours picked at random; unlit, so it reads as a flat puff."""
+    body = solid(name, position, {"type": "MeshFilter", "shape": "Sphere",
+                                  "size": [1, 1, 1]}, style.CLOUDS[0], style.MATT)
+    body["scale"] = [15, 5, 2]
+    body["components"][1]["material"] = {"shader": "Unlit", "color": style.CLOUDS[0]}
+    body["components"] += [
+        {"type": "MaterialRandomChanger", "materials": [
+            {"shader": "Unlit", "color": c} for c in style.CLOUDS]},
+        {"type": "TrignometricMovement", "CheckForSin_X_Move": True,
+         "MovementDistance": [sway, 0, 0], "MovementFrequency": [round(6.2832 / period, 4), 0, 0]}]
+    return body
+
+
+def ambient():
+    """What moves behind a menu: a windmill on the hills and clouds drifting over them."""
+    return [
+        windmill("Windmill", (-30, 1.5, 44)),
+        cloud("Cloud1", (-30, 41, 90), 5, 70),
+        cloud("Cloud2", (4, 45, 100), 7, 95),
+        cloud("Cloud3", (34, 40, 85), 4, 60),
     ]
 
 

@@ -46,6 +46,9 @@ MOUND = [0.7, 0.53, 0.36]
 PODIUM = [0.93, 0.9, 0.84]
 PODIUM_RIM = [1.0, 0.54, 0.12]
 MATT = 0.05  # glossiness of earth and grass
+WINDMILL_TOWER = [0.93, 0.9, 0.84]
+WINDMILL_SAILS = [0.78, 0.3, 0.22]
+CLOUDS = [[1.0, 1.0, 1.0], [0.94, 0.96, 1.0], [0.98, 0.95, 0.92]]  # one picked per cloud
 SATIN = 0.4  # glossiness of the bike store's stand
 
 
