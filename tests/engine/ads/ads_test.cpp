@@ -186,7 +186,8 @@ TEST_F(AdsTest, OverlayTakesThePointerAndItsCloseControlIsReachable) {
     pause->addComponent<eng::RectTransform>()->stretch();
     pause->addComponent<eng::Image>();
     pause->addComponent<eng::Button>();
-    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    for (auto size : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        const int w = size.first, h = size.second;  // plain names: lambdas below capture them
         eng::Screen::setSize(w, h);
         eng::UISystem ui;
         auto under = [&](eng::Vec2 p) {
