@@ -5,11 +5,19 @@
 
 namespace game {
 
+// A wide result held within the int range.
+inline int SaturateToInt(long long v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
 inline int SaturatingAdd(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
+    return SaturateToInt(static_cast<long long>(a) + b);
+}
+
+inline int SaturatingSubtract(int a, int b) {
+    return SaturateToInt(static_cast<long long>(a) - b);
 }
 
 }  // namespace game

@@ -1,23 +1,14 @@
 #include "persistence/total_currency.h"
 
-#include <limits>
-
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/store/player_prefs.h"
+#include "framework/saturating.h"
 #include "persistence/store_keys.h"
 
 namespace game {
 
 namespace {
-
-// a + b held within the int range.
-int saturatingAdd(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
 
 void store(int balance) {
     eng::PlayerPrefs::SetInt(keys::kTotalCurrency, balance);
@@ -41,7 +32,7 @@ int TotalCurrency::getCurrencyCount() {
 }
 
 void TotalCurrency::AddToStoredBalance(int amount) {
-    store(saturatingAdd(getCurrencyCount(), amount));
+    store(SaturatingAdd(getCurrencyCount(), amount));
 }
 
 void TotalCurrency::AddCurrency(int AddingCurrency) {
@@ -50,11 +41,7 @@ void TotalCurrency::AddCurrency(int AddingCurrency) {
 }
 
 void TotalCurrency::SubtractCurrency(int SubtractingCurrency) {
-    // Subtracting INT_MIN cannot be negated; it is an addition of more than the range holds.
-    int balance = getCurrencyCount();
-    store(SubtractingCurrency == std::numeric_limits<int>::min()
-              ? saturatingAdd(saturatingAdd(balance, std::numeric_limits<int>::max()), 1)
-              : saturatingAdd(balance, -SubtractingCurrency));
+    store(SaturatingSubtract(getCurrencyCount(), SubtractingCurrency));
     UpdateCurrency();
 }
 
