@@ -12,4 +12,9 @@ inline bool BackKeyDown() {
     return eng::Input::getKeyDown("Escape");
 }
 
+// The back key was let go this frame (the challenge menus answer the release).
+inline bool BackKeyUp() {
+    return eng::Input::getKeyUp("Escape");
+}
+
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "framework/rewarded_video_adapter.h"
 
+#include <algorithm>
+
 #include "engine/ads/ads.h"
 #include "engine/core/ref.h"
 #include "framework/oru.h"
@@ -10,7 +12,8 @@ namespace game {
 TB_REGISTER(RewardedVideoAdapter)
 
 void RewardedVideoAdapter::reflect(eng::Reflector<RewardedVideoAdapter>& r) {
-    r.field("onWatched", &RewardedVideoAdapter::onWatched);
+    r.field("onWatched", &RewardedVideoAdapter::onWatched)
+        .field("senders", &RewardedVideoAdapter::senders);
 }
 
 void RewardedVideoAdapter::onEnable() {
@@ -30,7 +33,10 @@ void RewardedVideoAdapter::CheckIfVideoAvailable(const Sender& sender, const Eve
     if (Oru* asker = sender.as<Oru>()) asker->IsVideoAdAvailable(available);
 }
 
-void RewardedVideoAdapter::ShowVideo(const Sender&, const EventArgs&) {
+void RewardedVideoAdapter::ShowVideo(const Sender& sender, const EventArgs&) {
+    if (!senders.empty() &&
+        std::find(senders.begin(), senders.end(), sender.ToString()) == senders.end())
+        return;
     if (!eng::Ads::isRewardedVideoAvailable()) return;
     eng::Ref<RewardedVideoAdapter> self(this);
     // Skipped when the adapter is gone by the time the video ends.

@@ -38,6 +38,7 @@ void MainMenuUI::reflect(eng::Reflector<MainMenuUI>& r) {
         .field("CoinsText", &MainMenuUI::CoinsText)
         .field("VolumeSlider", &MainMenuUI::VolumeSlider);
     r.op("btn_Play", &MainMenuUI::btn_Play)
+        .op("btn_Challenge", &MainMenuUI::btn_Challenge)
         .op("btn_More_Vem", &MainMenuUI::btn_More_Vem)
         .op("btn_rate_Now", &MainMenuUI::btn_rate_Now)
         .op("btn_PrivacyPolicy", &MainMenuUI::btn_PrivacyPolicy)
@@ -95,6 +96,12 @@ void MainMenuUI::btn_Play() {
     PlaySound();
     setActive(TemporaryLoading, true);
     eng::SceneManager::LoadScene("LevelSelection");
+}
+
+void MainMenuUI::btn_Challenge() {
+    PlaySound();
+    setActive(TemporaryLoading, true);
+    eng::SceneManager::LoadScene("TemplateMenu");
 }
 
 void MainMenuUI::btn_More_Vem() {

@@ -34,6 +34,8 @@ class MainMenuUI : public eng::Behaviour {
 
     // Handlers of the scene's controls.
     void btn_Play();
+    // The challenge mode's menus ("TemplateMenu").
+    void btn_Challenge();
     void btn_More_Vem();
     void btn_rate_Now();
     void btn_PrivacyPolicy();

@@ -33,8 +33,13 @@ inline constexpr const char* kNextLevelDefault = "Level_2";
 inline constexpr const char* kPlayerIndex = "PlayerIndex";              // integer, default 0
 inline constexpr const char* kTotalCurrency = "TotalCurrency";          // integer, default 0
 inline constexpr const char* kAlreadyShownCount = "AlreadyShownCount";  // integer, default 0
-inline constexpr const char* kController = "Controller";                // integer, never read
-inline constexpr const char* kNumber = "number";                        // integer, default 0
+inline constexpr const char* kController = "Controller";                // integer, 0 tilt, 1 touch
+// The challenge store's upgrade items: each item's object name is the key of the steps bought
+// for it (integer, default 0, at most kUpgradeSteps).
+inline constexpr const char* kSpeedUpgrade = "SpeedUpgrade";
+inline constexpr const char* kGripUpgrade = "GripUpgrade";
+inline constexpr int kUpgradeSteps = 3;
+inline constexpr const char* kNumber = "number";  // integer, default 0
 // The player's master volume in percent, 0 to 100 (values outside are held to the range).
 inline constexpr const char* kMasterVolume = "masterVolume";  // integer, default 100
 inline constexpr int kMasterVolumeDefault = 100;

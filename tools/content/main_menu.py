@@ -113,6 +113,14 @@ def congrats_panel():
                 active=False)
 
 
+def challenge_button():
+    """The way into the challenge mode: a round trophy button in the top bar, left of settings."""
+    x = -style.SCREEN_MARGIN - style.TOP_BAR_BUTTON // 2 - 2 * style.TOP_BAR_SPACING
+    size = (style.TOP_BAR_BUTTON, style.TOP_BAR_BUTTON)
+    return round_button("ChallengeBtn", "trophy", style.ORANGE, rect((1, 0.5), size, (x, 0)),
+                        [mm("btn_Challenge")], caption="CHALLENGE")
+
+
 def canvas():
     bar = top_bar([
         coin_counter("Coins", "CoinsText",
@@ -120,6 +128,7 @@ def canvas():
         top_bar_button("SettingsBtn", "gear", style.INK_SOFT, [mm("btn_SettingsOpen")],
                        from_right=2),
         top_bar_button("ExitBtn", "close", style.RED, [mm("btn_Exit")], from_right=1),
+        challenge_button(),
     ])
     title = node("Title", rect((0.5, 0.64), (1000, 220), (0, 0)), [], [
         shadowed_title("Logo", "TRIALBIKE", FontSize.LOGO, rect((0.5, 0.5), (1000, 130), (0, 30))),
