@@ -18,6 +18,10 @@ void MainMenu::reflect(eng::Reflector<MainMenu>& r) {
 
 void MainMenu::onEnable() {
     Oru::onEnable();
+    // The menu scene opens on the main menu, whatever screen the last visit ended on (the
+    // menu state outlives the scene).
+    Menus::currentMenu = MenuStates::mainMenu;
+    Menus::previousMenu = MenuStates::mainMenu;
     if (PlayerSelectionMenu* menu = PlayerSelectionScript.get())
         for (players& p : menu->AllPlayers) setActive(p.playerObject, false);
 }

@@ -2,7 +2,7 @@
 // The challenge mode's main menu: "Play" (the player choice), "Credit", "Exit", "Store" and
 // "FreeCoins" each record the screen for the back button, slide the main menu away and bring
 // their panel in (activating it the first time, replaying its slide after that). When enabled it
-// hides every model of the player choice.
+// hides every model of the player choice and sets the menu state to the main menu.
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/scene/registry.h"

@@ -40,6 +40,16 @@ void MenuRun::press(const std::string& name) {
     frames(1);
 }
 
+void MenuRun::tap(const std::string& key) {
+    for (auto kind : {ScriptEvent::Kind::KeyDown, ScriptEvent::Kind::KeyUp}) {
+        ScriptEvent e;
+        e.kind = kind;
+        e.name = key;
+        runner_->deliver(e);
+        frames(1);
+    }
+}
+
 std::string MenuRun::scene() {
     return rt_.scenes().activeSceneName();
 }

@@ -31,6 +31,8 @@ class MenuRun {
     void seconds(double s) { frames(long(s * 60 + 0.5)); }
     // Presses a control by object name (or label) and runs the frame that handles the press.
     void press(const std::string& name);
+    // Presses and lets go of a key ("Escape"), a frame each.
+    void tap(const std::string& key);
 
     std::string scene();
     GameRuntime& runtime() { return rt_; }
