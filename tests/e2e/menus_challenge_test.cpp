@@ -234,8 +234,9 @@ TEST_F(Challenge, StoredUpgradeStepsOutsideTheBarAreReadAsTheNearestStep) {
     press("Store");
     EXPECT_FLOAT_EQ(fillOf(items + "SpeedUpgrade/Track/Bar"), 1.f);
     EXPECT_FALSE(isActive(items + "SpeedUpgrade/BuySpeed"));
-    EXPECT_TRUE(logged("StoreUpgradeHandler 'SpeedUpgrade': stored step 7 is outside 0 to 3; "
-                       "step 3 is used"));
+    EXPECT_TRUE(
+        logged("StoreUpgradeHandler 'SpeedUpgrade': stored step 7 is outside 0 to 3; "
+               "step 3 is used"));
     EXPECT_FLOAT_EQ(fillOf(items + "GripUpgrade/Track/Bar"), 0.f);
     EXPECT_EQ(textOf(items + "GripUpgrade/BuyGrip/Label"), "500");
     run->press("BuyGrip");
@@ -377,12 +378,19 @@ TEST_F(Challenge, TheBackKeyLeavesEveryScreenForTheOneItCameFrom) {
         {{"FreeCoins"}, "FreeCurrency", "MainMenu", MenuStates::FreeCoinsScene},
         {{"Play", "FreeCoin"}, "FreeCurrency", "PlayerSelection", MenuStates::FreeCoinsScene},
         {{"Play", "Select"}, "LevelSelection", "PlayerSelection", MenuStates::PlaySelections},
-        {{"Play", "Select", "Airport"}, "AirportMenu", "LevelSelection", MenuStates::LevelSelection},
+        {{"Play", "Select", "Airport"},
+         "AirportMenu",
+         "LevelSelection",
+         MenuStates::LevelSelection},
         {{"Play", "Select", "Jungle"}, "JungleMenu", "LevelSelection", MenuStates::LevelSelection},
-        {{"Play", "Select", "Water"}, "WaterLevelMenu", "LevelSelection",
+        {{"Play", "Select", "Water"},
+         "WaterLevelMenu",
+         "LevelSelection",
          MenuStates::LevelSelection},
         {{"Play", "Select", "Sky"}, "SkyLevelMenu", "LevelSelection", MenuStates::LevelSelection},
-        {{"Play", "Select", "ControlsBtn"}, "ControllerSelection", "LevelSelection",
+        {{"Play", "Select", "ControlsBtn"},
+         "ControllerSelection",
+         "LevelSelection",
          MenuStates::LevelSelection},
     };
     for (const Case& c : cases) {
