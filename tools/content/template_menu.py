@@ -186,12 +186,12 @@ def bike_picture(i, bike):
 
 def player_panel():
     pictures = [bike_picture(i, b) for i, b in enumerate(BIKES)]
-    price = node("PriceTag", rect((0.5, 0.5), (184, 72), (102, -150)), [image("panel", INK)], [
+    price = node("PriceTag", rect((0.5, 0.5), (250, 72), (-170, -150)), [image("panel", INK)], [
         node("CoinIcon", rect((0, 0.5), (40, 40), (30, 0)), [icon_image("coin", style.COIN)]),
         node("PriceText", rect(amin=(0, 0), amax=(1, 1), size=(-56, 0), pos=(22, 0)),
              [text("0", FontSize.ROW, WHITE, bestFit=True, minSize=16, maxSize=FontSize.ROW)]),
     ])
-    select = pill("Select", "select", style.ORANGE, rect((0.5, 0.5), (126, 76), (260, -150)),
+    select = pill("Select", "select", style.ORANGE, rect((0.5, 0.5), (290, 76), (160, -150)),
                   size=FontSize.CHOICE_BUTTON)
     details = [
         label("BikeName", BIKES[0].name.upper(), FontSize.HEADING, INK,
@@ -206,8 +206,6 @@ def player_panel():
     arrows = [
         round_("Previous", "chevron_left", style.ORANGE, rect((0.5, 0.5), (64, 64), (-300, 0))),
         round_("Next", "chevron_right", style.ORANGE, rect((0.5, 0.5), (64, 64), (-40, 0))),
-        pill("FreeCoin", "FREE COINS", style.GREEN, rect((0.5, 0.5), (250, 64), (-170, -150)),
-             size=FontSize.NOTE, icon="video"),
     ]
     body = card((660, 440), "CHOOSE YOUR BIKE",
                 [node("Show", rect((0.5, 0.5), (660, 344), (0, -48)), [],
@@ -234,7 +232,12 @@ def player_panel():
         "LevelSelect": Ref(CANVAS + "/LevelSelection"),
         "WatchVideoObj": Ref(CANVAS + "/FreeCurrency"),
     }
-    return panel("PlayerSelection", [back("PlayerSelectionBack"), body], [behaviour])
+    # Free coins beside the balance, in the panel's top bar.
+    top = back("PlayerSelectionBack")
+    x = -style.SCREEN_MARGIN - 230 - 20 - 110
+    top["children"].append(pill("FreeCoin", "FREE COINS", style.GREEN,
+                                rect((1, 0.5), (220, 72), (x, 0)), size=FontSize.NOTE, icon="video"))
+    return panel("PlayerSelection", [top, body], [behaviour])
 
 
 def question(name, title, ask, buttons, note=None):
@@ -266,7 +269,7 @@ def buy_popups():
 
 # ---- the store's upgrades -------------------------------------------------------------------
 def upgrade_row(i, key, caption, buy):
-    y = 40 - i * 130
+    y = 50 - i * 115
     handler = {
         "type": "StoreUpgradeHandler",
         "purchaseCurrency": UPGRADE_PRICES,
@@ -281,7 +284,7 @@ def upgrade_row(i, key, caption, buy):
     }
     steps = [node("Step%d" % k, rect((0, 0.5), (4, 24), (4 + 352 * k / 3, 0)),
                   [image("white", style.CARD)]) for k in (1, 2)]
-    return node(key, rect((0.5, 0.5), (600, 110), (0, y)), [handler], [
+    return node(key, rect((0.5, 0.5), (600, 100), (0, y)), [handler], [
         label("Caption", caption, FontSize.ROW, INK, r=rect((0, 1), (360, 40), (180, -20)),
               align=MIDDLE_LEFT),
         node("Track", rect((0, 0), (360, 32), (180, 24)), [image("panel", style.BAR_TRACK)], [
@@ -298,7 +301,7 @@ def upgrade_row(i, key, caption, buy):
 def store_panel():
     rows = [upgrade_row(i, *u) for i, u in enumerate(UPGRADES)]
     body = card((660, 420), "UPGRADES", [
-        node("Items", rect((0.5, 0.5), (600, 300), (0, -40)), [], rows),
+        node("Items", rect((0.5, 0.5), (600, 260), (0, -30)), [], rows),
         label("Note", "Every bike rides with the upgrades you buy.", FontSize.SMALL, style.GREY,
               r=rect((0.5, 0), (600, 30), (0, 22)), bold=False),
     ])
@@ -320,13 +323,13 @@ def area_card(i, area):
         node("Band", rect((0.5, 1), (0, 110), (0, 0), pivot=(0.5, 1), amin=(0, 1), amax=(1, 1)),
              [image("panel", dark)], [node("Star", rect(size=(60, 60), pos=(0, 0)),
                                            [icon_image("star" if not sky else "lock", style.COIN)])]),
-        label("Name", title, FontSize.AREA_TITLE, WHITE, r=rect((0.5, 0.5), (148, 50), (0, -10))),
+        label("Name", title, FontSize.AREA_TITLE, WHITE, r=rect((0.5, 0.5), (156, 50), (0, -10))),
         label("Range", "COMING SOON" if sky else "LEVELS %d-%d" % (first, first + 7),
-              FontSize.CAPTION, white(0.85), r=rect((0.5, 0.5), (148, 30), (0, -50))),
+              FontSize.CAPTION, white(0.85), r=rect((0.5, 0.5), (156, 30), (0, -50))),
         node("Go", rect((0.5, 0), (110, 50), (0, 40)), [image("panel", white(0.95))],
              [label("Label", "OPEN", FontSize.TILE_BUTTON, dark)]),
     ]
-    o = node(button, rect((0.5, 0.5), (148, 300), ((i - 1.5) * 160, 0)),
+    o = node(button, rect((0.5, 0.5), (156, 300), ((i - 1.5) * 164, 0)),
              [image("panel", color, raycast=True),
               {"type": "Button", "interactable": True, "colors": dict(style.BUTTON_TINT),
                "onClick": []}, oru()], kids)
@@ -334,7 +337,7 @@ def area_card(i, area):
 
 
 def level_panel():
-    cards = node("Cards", rect((0.5, 0.5), (640, 300), (0, -40)), [],
+    cards = node("Cards", rect((0.5, 0.5), (660, 300), (0, -40)), [],
                  [area_card(i, a) for i, a in enumerate(AREAS)])
     controls = pill_button("ControlsBtn", "CONTROLS", style.INK_SOFT,
                            rect((0.5, 0.5), (290, 72), (-155, -240)),
@@ -371,8 +374,8 @@ def level_button(area):
                   [icon_image("star", style.COIN)], active=False) for k in range(3)]
     face_kids = [
         lip(),
-        label("Number", "SOON" if sky else str(first), FontSize.TILE_NUMBER if not sky
-              else FontSize.NOTE, WHITE, r=rect((0.5, 1), (TILE, 60), (0, -44))),
+        label("Number", " " if sky else str(first), FontSize.TILE_NUMBER, WHITE,
+              r=rect((0.5, 1), (TILE, 60), (0, -44))),
         node("Stars", rect((0.5, 0), (100, 30), (0, 30)), [], [] if sky else slots + stars),
     ]
     face = node("Face", stretch(), [image("panel", color, raycast=True),
@@ -415,7 +418,7 @@ def area_panel(area):
                          [label("Text", "SKY LEVELS ARE COMING SOON", FontSize.NOTE, style.COIN)]))
     else:
         kids.append(node("Hint", rect((0.5, 0.5), (640, 56), (0, -262)), [image("panel", INK)], [
-            label("Text", "Finish a level to open the next. Faster races win more stars.",
+            label("Text", "Finish a level to open the next one.",
                   FontSize.SMALL, white(0.9), bold=False)]))
     return panel(menu, kids)
 
@@ -435,9 +438,9 @@ def video_unlock_offer():
     body = card((580, 380), "UNLOCK A LEVEL", [
         label("Info", "Watch a video to pass #####\nwith 3 stars and open the level after it.",
               FontSize.NOTE, INK, r=rect((0.5, 1), (540, 100), (0, -170)), bold=False),
-        pill("backToLevelSelection", "LATER", style.GREY, rect((0.5, 0), (220, 88), (-125, 64)),
+        pill("backToLevelSelection", "LATER", style.GREY, rect((0.5, 0), (200, 88), (-150, 64)),
              size=FontSize.DIALOG_BUTTON),
-        pill("watchVideo", "Watch Video ", style.GREEN, rect((0.5, 0), (220, 88), (125, 64)),
+        pill("watchVideo", "Watch Video ", style.GREEN, rect((0.5, 0), (280, 88), (120, 64)),
              size=FontSize.NOTE, icon="video"),
     ], pos=(0, -40))
     return node("VideoUnlockOffer", stretch(), [image("white", style.SHADE, raycast=True), adapter,
@@ -448,9 +451,9 @@ def controller_panel():
     body = card((600, 400), "CONTROLS", [
         label("Ask", "How do you want to lean?", FontSize.QUESTION, INK,
               r=rect((0.5, 1), (540, 50), (0, -140))),
-        pill("TiltMode", "TILT", style.BLUE, rect((0.5, 0), (240, 110), (-135, 100)),
+        pill("TiltMode", "TILT", style.BLUE, rect((0.5, 0), (240, 110), (-135, 130)),
              icon="arrow_right"),
-        pill("TouchMode", "TOUCH", style.ORANGE, rect((0.5, 0), (240, 110), (135, 100)),
+        pill("TouchMode", "TOUCH", style.ORANGE, rect((0.5, 0), (240, 110), (135, 130)),
              icon="play"),
         label("Note", "Tilt the phone, or use the buttons on the screen.", FontSize.SMALL,
               style.GREY, r=rect((0.5, 0), (540, 30), (0, 40)), bold=False),
@@ -477,12 +480,12 @@ def free_coins_panel():
         "NoAvailable": Ref("NoAvailable"),
     }
     body = card((560, 400), "FREE COINS", [
-        node("CoinIcon", rect((0.5, 1), (110, 110), (0, -170)), [icon_image("coin", style.COIN)]),
+        node("CoinIcon", rect((0.5, 1), (90, 90), (0, -155)), [icon_image("coin", style.COIN)]),
         label("Amount", "+1000", FontSize.REWARD, style.ORANGE,
-              r=rect((0.5, 1), (500, 70), (0, -270))),
-        pill("Watch", "WATCH VIDEO", style.GREEN, rect((0.5, 0), (320, 88), (0, 60)),
-             size=FontSize.DIALOG_BUTTON, icon="video"),
-        pill("NoAvailable", "NO VIDEO NOW", style.GREY, rect((0.5, 0), (320, 88), (0, 60)),
+              r=rect((0.5, 1), (500, 70), (0, -240))),
+        pill("Watch", "WATCH VIDEO", style.GREEN, rect((0.5, 0), (380, 88), (0, 40)),
+             size=FontSize.CHOICE_BUTTON, icon="video"),
+        pill("NoAvailable", "NO VIDEO NOW", style.GREY, rect((0.5, 0), (380, 88), (0, 40)),
              size=FontSize.CHOICE_BUTTON),
     ])
     return panel("FreeCurrency", [back("WatchVideoBack"), body], [adapter, coins])
@@ -491,8 +494,8 @@ def free_coins_panel():
 def credits_panel():
     lines = "\n".join([
         "TRIALBIKE  CHALLENGE",
-        "Game, riding and courses: the Trialbike team",
-        "Physics: Bullet  \u2022  Windows and sound: SDL2",
+        "Riding and courses: the Trialbike team",
+        "Physics: Bullet  \u2022  Sound: SDL2",
         "Thanks for racing!",
     ])
     body = card((620, 420), "CREDITS", [
