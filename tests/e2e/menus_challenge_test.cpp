@@ -191,7 +191,15 @@ TEST_F(Challenge, BrowsingWrapsRoundAndTheFirstBikeIsAlwaysOwned) {
     EXPECT_EQ(textOf("Canvas/PlayerSelection/Card/Show/BikeName"), "PRO FACTORY");
     EXPECT_TRUE(isActive("Canvas/PlayerSelection/Card/Show/Bike3"));
     EXPECT_FALSE(isActive("Canvas/PlayerSelection/Card/Show/Bike0"));
-    press("Next");
+    // Browsing makes the price pop: it is shrunk at once and grows back.
+    run->press("Next");
+    run->frames(1);
+    auto scale = [] {
+        return findAny("Canvas/PlayerSelection/Card/Show/PriceTag")->transform().localScale().x;
+    };
+    EXPECT_LT(scale(), 0.95f);
+    run->seconds(kSlide);
+    EXPECT_FLOAT_EQ(scale(), 1.f);
     EXPECT_EQ(PlayerPrefs::GetInt("PlayerIndex", -1), 0);
     EXPECT_EQ(textOf("Canvas/PlayerSelection/Card/Show/PriceTag/PriceText"), "Purchased");
 }
@@ -439,6 +447,17 @@ TEST_F(Challenge, BackButtonsActAsTheBackKeyAndBackTwiceWalksTwoScreens) {
     run->frames(2);
     EXPECT_TRUE(eng::Application::isQuitRequested());
     eng::Application::clearQuitRequest();
+}
+
+TEST_F(Challenge, TheCreditsLeadToTheFrameworkDemoWhichLeadsBack) {
+    open();
+    press("Credit");
+    run->press("DemoBtn");
+    run->seconds(0.3);
+    ASSERT_EQ(run->scene(), "FrameworkDemo");
+    run->press("ChallengeBack");
+    run->seconds(0.3);
+    EXPECT_EQ(run->scene(), "TemplateMenu");
 }
 
 TEST_F(Challenge, WhileALevelLoadsTheBackKeyDoesNothing) {

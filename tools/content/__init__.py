@@ -10,6 +10,7 @@ builders. Run `python3 -m tools.content` from the repository root after changing
     main_menu.py         scenes/MainMenu.json
     level_selection.py   scenes/LevelSelection.json
     vehicle_selection.py scenes/VehicleSelection.json
+    template_menu.py     scenes/TemplateMenu.json: the challenge mode's menus, one panel each
     bikes.py             templates/bikes/Bike1..3.json, made from Bike0.json
     session_ui.py        builders of the level session's screens (dark cards, icon buttons)
     gameplay.py          scenes/GamePlay.json: level set, bikes, briefings, session panels

@@ -94,6 +94,13 @@ def back(name):
     return top_bar([o])
 
 
+def popper(script_name):
+    """A short scale pop that plays when OruTweenCall names it."""
+    return {"type": "OruTweener", "selectedType": "Scale", "ScriptName": script_name,
+            "PlayTweenOnStart": False, "ScaleAmount": 0.85, "timetoFinishTween": 0.3,
+            "ease": "EaseOutBack", "TweenRepeatDelay": 0}
+
+
 def slider(move, seconds=SLIDE_SECONDS):
     return dict({"type": "OruTweener", "selectedType": "Position", "timetoFinishTween": seconds,
                  "ease": "EaseOutCubic"}, **move)
@@ -119,8 +126,8 @@ def bar(name, caption, r, fill=0.0, color=style.ORANGE):
                    fillOrigin=FILL_FROM_LEFT, fillAmount=fill)
     width = r["sizeDelta"][0]
     return node(name + "Row", r, [], [
-        label("Caption", caption, FontSize.SMALL, INK, r=rect((0, 1), (width, 26), (width / 2, -13)),
-              align=MIDDLE_LEFT),
+        label("Caption", caption, FontSize.SMALL, INK,
+              r=rect((0, 1), (width, 26), (width / 2, -13)), align=MIDDLE_LEFT),
         node(name + "Back", rect((0, 0), (width, 24), (width / 2, 12)),
              [image("panel", style.BAR_TRACK)],
              [node(name, rect(amin=(0, 0), amax=(1, 1), size=(-8, -8)), [amount])]),
@@ -148,7 +155,8 @@ def main_panel():
         "Store": Ref(CANVAS + "/Store"),
         "Credit": Ref(CANVAS + "/CreditMenu"),
         "ExitMenu": Ref(CANVAS + "/ExitMenu"),
-        "PlayerSelectionScript": {"object": Ref(CANVAS + "/PlayerSelection"), "type": "PlayerSelectionMenu"},
+        "PlayerSelectionScript": {"object": Ref(CANVAS + "/PlayerSelection"),
+                                  "type": "PlayerSelectionMenu"},
         "FreeCoinObj": Ref(CANVAS + "/FreeCurrency"),
     }
     # The way back to the bike game, where the other panels have their back button.
@@ -193,6 +201,9 @@ def player_panel():
     ])
     select = pill("Select", "select", style.ORANGE, rect((0.5, 0.5), (290, 76), (160, -150)),
                   size=FontSize.CHOICE_BUTTON)
+    # "Next" and "Previous" make the price and the select button pop (OruTweenCall).
+    price["components"].append(popper("PricePopUp"))
+    select["components"].append(popper("SelectPoPUp"))
     details = [
         label("BikeName", BIKES[0].name.upper(), FontSize.HEADING, INK,
               r=rect((0.5, 0.5), (320, 50), (160, 80))),
@@ -236,7 +247,8 @@ def player_panel():
     top = back("PlayerSelectionBack")
     x = -style.SCREEN_MARGIN - 230 - 20 - 110
     top["children"].append(pill("FreeCoin", "FREE COINS", style.GREEN,
-                                rect((1, 0.5), (220, 72), (x, 0)), size=FontSize.NOTE, icon="video"))
+                                rect((1, 0.5), (220, 72), (x, 0)), size=FontSize.NOTE,
+                                icon="video"))
     return panel("PlayerSelection", [top, body], [behaviour])
 
 
@@ -309,7 +321,8 @@ def store_panel():
 
 
 def store_popup():
-    return question("InsufficientPopUp", "NOT ENOUGH COINS", "This upgrade costs more than you have.",
+    return question("InsufficientPopUp", "NOT ENOUGH COINS",
+                    "This upgrade costs more than you have.",
                     [pill("ok", "OK", style.ORANGE, rect((0.5, 0), (240, 88), (0, 64)),
                           size=FontSize.DIALOG_BUTTON)],
                     note="Win races or watch a video for free coins.")
@@ -321,8 +334,9 @@ def area_card(i, area):
     sky = button == "Sky"
     kids = [
         node("Band", rect((0.5, 1), (0, 110), (0, 0), pivot=(0.5, 1), amin=(0, 1), amax=(1, 1)),
-             [image("panel", dark)], [node("Star", rect(size=(60, 60), pos=(0, 0)),
-                                           [icon_image("star" if not sky else "lock", style.COIN)])]),
+             [image("panel", dark)],
+             [node("Star", rect(size=(60, 60)),
+                   [icon_image("lock" if sky else "star", style.COIN)])]),
         label("Name", title, FontSize.AREA_TITLE, WHITE, r=rect((0.5, 0.5), (156, 50), (0, -10))),
         label("Range", "COMING SOON" if sky else "LEVELS %d-%d" % (first, first + 7),
               FontSize.CAPTION, white(0.85), r=rect((0.5, 0.5), (156, 30), (0, -50))),
@@ -341,12 +355,14 @@ def level_panel():
                  [area_card(i, a) for i, a in enumerate(AREAS)])
     controls = pill_button("ControlsBtn", "CONTROLS", style.INK_SOFT,
                            rect((0.5, 0.5), (290, 72), (-155, -240)),
-                           [call(Ref(CANVAS + "/ControllerSelection"), "ControllerSelection", "Open")],
+                           [call(Ref(CANVAS + "/ControllerSelection"), "ControllerSelection",
+                                 "Open")],
                            size=FontSize.NOTE, icon="gear")
     unlock = pill("UnlockNextBtn", "UNLOCK A LEVEL", style.GREEN,
                   rect((0.5, 0.5), (290, 72), (155, -240)), size=FontSize.NOTE, icon="video",
                   SelectedButtonType="TargetActiveDeactiveParent",
-                  ObjectToActivate=Ref(CANVAS + "/VideoUnlockOffer"), ObjectToDeActivate=Ref("Cards"))
+                  ObjectToActivate=Ref(CANVAS + "/VideoUnlockOffer"),
+                  ObjectToDeActivate=Ref("Cards"))
     behaviour = {
         "type": "MainLevelSelect",
         "PlayerSelection": Ref(CANVAS + "/PlayerSelection"),
@@ -411,7 +427,8 @@ def area_panel(area):
         "gridSpacing": [TILE_STEP, TILE_STEP],
     }], [first_button])
     kids = [back(back_name),
-            label("Title", title, FontSize.SCREEN_TITLE, INK, r=rect((0.5, 0.5), (600, 60), (0, 150))),
+            label("Title", title, FontSize.SCREEN_TITLE, INK,
+                  r=rect((0.5, 0.5), (600, 60), (0, 150))),
             grid]
     if button == "Sky":
         kids.append(node("Soon", rect((0.5, 0.5), (520, 56), (0, -262)), [image("panel", INK)],
@@ -433,7 +450,8 @@ def video_unlock_offer():
     adapter = {
         "type": "RewardedVideoAdapter",
         "senders": ["VideoUnlockOffer"],
-        "onWatched": [call(Ref(CANVAS + "/VideoUnlockOffer"), "videoUnlockLevel", "OnVideoWatched")],
+        "onWatched": [call(Ref(CANVAS + "/VideoUnlockOffer"), "videoUnlockLevel",
+                           "OnVideoWatched")],
     }
     body = card((580, 380), "UNLOCK A LEVEL", [
         label("Info", "Watch a video to pass #####\nwith 3 stars and open the level after it.",
@@ -471,7 +489,8 @@ def free_coins_panel():
     adapter = {
         "type": "RewardedVideoAdapter",
         "senders": [""],
-        "onWatched": [call(Ref(CANVAS + "/FreeCurrency"), "WatchVideoToGetCoins", "afterWatchedVideo")],
+        "onWatched": [call(Ref(CANVAS + "/FreeCurrency"), "WatchVideoToGetCoins",
+                           "afterWatchedVideo")],
     }
     coins = {
         "type": "WatchVideoToGetCoins",
