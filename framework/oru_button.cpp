@@ -47,7 +47,12 @@ void OruButton::onPointerClick(const eng::PointerEventData&) {
 
 void OruButton::onSubmit() {
     eng::Log::info(gameObject().name());
-    onButtonDown(gameObject().name(), EventArgs::Empty);
+    // As a release: the menus that hear releases (OnButtonClick) answer the keyboard and a
+    // game controller too, and this button reacts through its own subscription.
+    if (gameObject().activeInHierarchy() && buttonUp.HasHandlers())
+        buttonUp.Raise(gameObject().name());
+    else
+        onButtonDown(gameObject().name(), EventArgs::Empty);
 }
 
 void OruButton::onButtonDown(const Sender& sender, const EventArgs&) {

@@ -8,7 +8,8 @@
 // no release on it). Every enabled OruButton hears buttonUp and reacts when the
 // released name contains its own object's name (so releasing "PlayXY" also acts a button
 // named "Play"), after DelayInAction seconds of game time. A submit (Return on the selected
-// button) acts as a release of that button.
+// button, a game controller's A) acts as a release of that button: it raises buttonUp, so the
+// behaviours that hear releases answer it as well.
 //
 // In a scene file:
 //   {"type": "OruButton", "SelectedButtonType": "LoadLevel", "levelToLoad": "GamePlay"}

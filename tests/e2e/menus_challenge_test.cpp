@@ -11,6 +11,7 @@
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
+#include "engine/ui/keyboard_navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/menus.h"
 #include "framework/oru_button.h"
@@ -458,6 +459,19 @@ TEST_F(Challenge, TheCreditsLeadToTheFrameworkDemoWhichLeadsBack) {
     run->press("ChallengeBack");
     run->seconds(0.3);
     EXPECT_EQ(run->scene(), "TemplateMenu");
+}
+
+TEST_F(Challenge, TheKeyboardWorksTheMenusAsTheirButtons) {
+    open();
+    auto* nav = findAny("Canvas")->getComponent<eng::KeyboardNavigation>();
+    ASSERT_NE(nav, nullptr);
+    for (int i = 0; i < 10 && !(nav->focused() && nav->focused()->name() == "Play"); ++i)
+        run->tap("Tab");
+    ASSERT_TRUE(nav->focused() && nav->focused()->name() == "Play");
+    run->tap("Return");
+    run->seconds(kSlide);
+    EXPECT_TRUE(onScreen("PlayerSelection"));
+    EXPECT_EQ(Menus::currentMenu, MenuStates::PlaySelections);
 }
 
 TEST_F(Challenge, WhileALevelLoadsTheBackKeyDoesNothing) {
