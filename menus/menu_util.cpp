@@ -2,11 +2,20 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/screen.h"
+#include "framework/saturating.h"
+#include "persistence/total_currency.h"
 
 namespace game {
 
 std::string coinsLabel(int coins) {
     return std::to_string(coins) + " $";
+}
+
+void spendTemplateCurrency(int price) {
+    if (TotalCurrency* display = TotalCurrency::Static.get())
+        display->SubtractCurrency(price);
+    else
+        TotalCurrency::AddToStoredBalance(SaturatingSubtract(0, price));
 }
 
 void openLink(const std::string& url) {

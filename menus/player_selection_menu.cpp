@@ -196,10 +196,7 @@ void PlayerSelectionMenu::OnPlayerConfirmation() {
         return;
     }
     eng::PlayerPrefs::SetInt(keys::playerPurchased(playerIndex), 1);
-    if (TotalCurrency* display = TotalCurrency::Static.get())
-        display->SubtractCurrency(p->price);
-    else
-        TotalCurrency::AddToStoredBalance(-p->price);
+    spendTemplateCurrency(p->price);
     updateInfo();
 }
 

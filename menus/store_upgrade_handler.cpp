@@ -86,10 +86,7 @@ void StoreUpgradeHandler::OnButtonPress(const Sender& sender, const EventArgs&) 
         OruEvents::PlayMenuTween.Raise("Store");
         return;
     }
-    if (TotalCurrency* display = TotalCurrency::Static.get())
-        display->SubtractCurrency(price);
-    else
-        TotalCurrency::AddToStoredBalance(-price);
+    spendTemplateCurrency(price);
     eng::PlayerPrefs::SetInt(gameObject().name(), s + 1);
     ShowProgress();
 }
