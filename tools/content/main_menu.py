@@ -114,11 +114,13 @@ def congrats_panel():
 
 
 def challenge_button():
-    """The way into the challenge mode: a round trophy button in the top bar, left of settings."""
-    x = -style.SCREEN_MARGIN - style.TOP_BAR_BUTTON // 2 - 2 * style.TOP_BAR_SPACING
-    size = (style.TOP_BAR_BUTTON, style.TOP_BAR_BUTTON)
-    return round_button("ChallengeBtn", "trophy", style.ORANGE, rect((1, 0.5), size, (x, 0)),
-                        [mm("btn_Challenge")], caption="CHALLENGE")
+    """The way into the challenge mode: a pill in the top bar, left of settings."""
+    width = 170
+    settings_left = style.SCREEN_MARGIN + style.TOP_BAR_BUTTON + style.TOP_BAR_SPACING
+    x = -settings_left - 14 - width // 2
+    return pill_button("ChallengeBtn", "CHALLENGE", style.ORANGE,
+                       rect((1, 0.5), (width, 76), (x, 0)), [mm("btn_Challenge")],
+                       size=FontSize.SMALL)
 
 
 def canvas():
