@@ -123,7 +123,10 @@ void airportScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& ou
         if (!steady(info, x, 8, &y)) continue;
         const double z = rng.range(24, 32);
         const char* wall = rng.next() < 0.5 ? "#C9CED3" : "#B7C2CC";
-        OJson roof = mesh("Roof", vec(0, 8, 0), "Cylinder", vec(14, 22, 6), material("#8E99A4"));
+        // A half-buried cylinder along the hangar: an arched roof flush with the walls.
+        // Its ends stand a little proud of the walls, so the two faces never fight.
+        OJson roof =
+            mesh("Roof", vec(0, 8, 0), "Cylinder", vec(6, 22.6, 14.2), material("#8E99A4"));
         roof["rotation"] = vec(0, 0, 90);
         out.push_back(group(
             id("Hangar"), vec(x, y, z),
@@ -133,11 +136,11 @@ void airportScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& ou
                  mesh("Sign", vec(0, 7.2, -7.05), "Box", vec(8, 0.9, 0.1),
                       material("#FF8A1F", 0, "Unlit"))})));
     }
-    // A control tower near the start.
+    // A control tower behind the hangars near the start.
     {
-        double y = info.groundY(-6);
+        double y = info.groundY(-10);
         out.push_back(group(
-            "ControlTower", vec(-6, y, 20),
+            "ControlTower", vec(-10, y, 40),
             OJson::array(
                 {mesh("Shaft", vec(0, 7, 0), "Cylinder", vec(2.6, 14, 2.6), material("#E6E2DA"),
                       true),
@@ -221,7 +224,7 @@ void waterScenery(const ChallengeLevel& lvl, const CourseInfo& info, double wate
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     const double end = info.finishX + 70;
     for (double x = rng.range(25, 50); x < end; x += rng.range(60, 95)) {
-        const double z = rng.range(18, 34);
+        const double z = rng.range(38, 60);
         const char* livery = rng.next() < 0.5 ? "#F5C542" : "#E8452C";
         OJson body = mesh("Fuselage", vec(0, 2.2, 0), "Cylinder", vec(1.2, 8, 1.2),
                           material("#F4F4F4", 0.5));

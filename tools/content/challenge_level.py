@@ -69,18 +69,20 @@ def control(name, sprite_icon, caption, press, release, anchor, pos, **kw):
 
 def hud():
     return obj("HUD", [stretch()], [
-        obj("ClockBox", [rt((460, 84), (0, -24), TOP),
+        # Retries, then the clock, from the top-left corner: both fit beside the pause button on
+        # a phone held upright as well.
+        obj("RetryBox", [rt((200, 84), (24, -24), (0, 1)),
                          image("panel", style.SESSION_ROUND_BUTTON, sliced=True, ppu=1.0,
                                raycast=False)], [
-            icon("play", 40, (30, 0), GOLD, name="ClockIcon", anchor=(0, 0.5)),
-            label("0M:  0S:  0Ms", 34, WHITE, rt((370, 70), (70, 0), (0, 0.5)), name="Clock",
+            icon("retry", 40, (20, 0), ORANGE, name="RetryIcon", anchor=(0, 0.5)),
+            label("0 / 5", 34, WHITE, rt((130, 70), (66, 0), (0, 0.5)), name="Retries",
                   align=3)]),
-        obj("RetryBox", [rt((230, 84), (24, -24), (0, 1)),
+        obj("ClockBox", [rt((340, 84), (240, -24), (0, 1)),
                          image("panel", style.SESSION_ROUND_BUTTON, sliced=True, ppu=1.0,
                                raycast=False)], [
-            icon("retry", 44, (22, 0), ORANGE, name="RetryIcon", anchor=(0, 0.5)),
-            label("0 / 5", 36, WHITE, rt((150, 70), (76, 0), (0, 0.5)), name="Retries",
-                  align=3)]),
+            icon("play", 34, (20, 0), GOLD, name="ClockIcon", anchor=(0, 0.5)),
+            label("0M:  0S:  0Ms", 30, WHITE, rt((274, 70), (58, 0), (0, 0.5)), name="Clock",
+                  align=3, fit={"bestFit": True, "minSize": 20, "maxSize": 30})]),
         round_event_button("Pause", "pause", 96, (-24, -24)),
         obj("Controls", [stretch()], [
             control("LeanBack", "retry", "LEAN BACK", "OnBackWardKeyPress",
@@ -109,34 +111,38 @@ def score_row(name, caption, y, color=WHITE):
         label("", 32, color, rt((240, 50), (120, 0)), name=name, align=5)])
 
 
+STARS_Y = 125
+
+
 def star(n, x):
-    return obj("Star%d" % n, [rt((84, 84), (x, 150)), image("star", GOLD, raycast=False)],
+    return obj("Star%d" % n, [rt((84, 84), (x, STARS_Y)), image("star", GOLD, raycast=False)],
                active=False)
 
 
 def score_card():
-    rows = [score_row("Time", "TIME (S)", 80), score_row("Retries", "RETRIES", 35),
-            score_row("Score", "SCORE", -10), score_row("Best", "BEST", -55),
-            score_row("Currency", "EARNED", -100, GOLD)]
+    rows = [score_row("Time", "TIME (S)", 50), score_row("Retries", "RETRIES", 5),
+            score_row("Score", "SCORE", -40), score_row("Best", "BEST", -85),
+            score_row("Currency", "EARNED", -130, GOLD)]
     game_end = {"type": "GameEnd",
                 "finalScore": CARD + "/ScoreRow/Score", "bestScore": CARD + "/BestRow/Best",
                 "ErnedCurrencyText": CARD + "/CurrencyRow/Currency",
                 "LevelTime": CARD + "/TimeRow/Time", "Retrytext": CARD + "/RetriesRow/Retries",
                 "buttonGroup": CARD + "/Buttons", "newSticker": CARD + "/New",
                 "Stars": [CARD + "/Star%d" % n for n in (1, 2, 3)]}
-    slots = [obj("Slot%d" % n, [rt((84, 84), (x, 150)),
+    slots = [obj("Slot%d" % n, [rt((84, 84), (x, STARS_Y)),
                                 image("star_outline", style.SESSION_TRACK, raycast=False)])
              for n, x in ((1, -100), (2, 0), (3, 100))]
     kids = slots + [star(1, -100), star(2, 0), star(3, 100)] + rows + [
-        obj("New", [rt((150, 48), (185, -55)), image("panel", RED, sliced=True, ppu=1.0,
-                                                      raycast=False)],
+        # Between the best line's caption and its value.
+        obj("New", [rt((150, 44), (40, -85)), image("panel", RED, sliced=True, ppu=1.0,
+                                                    raycast=False)],
             [label("NEW BEST", 22, WHITE)], active=False),
-        obj("Buttons", [rt((560, 90), (0, -190))], [
-            event_button("PlayAgain", "PLAY AGAIN", (250, 84), (-135, 0), GREEN, "retry",
+        obj("Buttons", [rt((560, 90), (0, -205))], [
+            event_button("PlayAgain", "REPLAY", (250, 84), (-135, 0), GREEN, "retry",
                          font=28),
             event_button("MainMenu", "MENU", (250, 84), (135, 0), SLATE, "home", font=28),
         ], active=False)]
-    c = card("FINISHED!", GREEN, (640, 620), kids, pos=(0, -10))
+    c = card("FINISHED!", GREEN, (640, 560), kids)
     c["components"].append(game_end)
     return panel("Complete", [c])
 
