@@ -98,11 +98,11 @@ def hud():
 
 
 def pause():
-    return panel("Resume", [card("PAUSED", ORANGE, (560, 470), [
-        event_button("Resume", "RESUME", (420, 80), (0, 70), GREEN, "play"),
-        event_button("Restart", "RESTART", (420, 80), (0, -30), SLATE, "retry"),
-        event_button("Mainmenu", "MAIN MENU", (420, 80), (0, -130), SLATE, "home"),
-    ], pos=(0, -10))])
+    return panel("Resume", [card("PAUSED", ORANGE, (560, 440), [
+        event_button("Resume", "RESUME", (420, 80), (0, 55), GREEN, "play"),
+        event_button("Restart", "RESTART", (420, 80), (0, -45), SLATE, "retry"),
+        event_button("Mainmenu", "MAIN MENU", (420, 80), (0, -145), SLATE, "home"),
+    ])])
 
 
 def score_row(name, caption, y, color=WHITE):
@@ -156,12 +156,13 @@ def continue_offer():
          "op": "afterWatchedVideo"}]}
     p = panel("Continue", [card("CONTINUE?", PURPLE, (560, 470), [
         label("Watch a video to ride on from your last start point", 24, MUTED,
-              rt((500, 60), (0, 120)), name="Subtitle", bold=False,
-              fit={"wrap": True}),
-        obj("Ring", [rt((150, 150), (0, 10)), image("ring", PURPLE, raycast=False, filled=2)
+              rt((500, 60), (0, 100)), name="Subtitle", bold=False, fit={"wrap": True}),
+        obj("RingTrack", [rt((150, 150), (0, -15)),
+                          image("ring", style.SESSION_TRACK, raycast=False)]),
+        obj("Ring", [rt((150, 150), (0, -15)), image("ring", PURPLE, raycast=False, filled=2)
                      | {"fillAmount": 0}],
             [obj("Count", [stretch(), text("20", 56, WHITE)])]),
-        event_button("WatchVideo", "WATCH VIDEO", (420, 84), (0, -140), PURPLE, "video"),
+        event_button("WatchVideo", "WATCH VIDEO", (420, 84), (0, -160), PURPLE, "video"),
     ])])
     p["components"] += [adapter, offer]
     return p
