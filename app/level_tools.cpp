@@ -204,13 +204,19 @@ std::vector<int> chosenLevels(const ToolArgs& t, std::string* err) {
     return all;
 }
 
+bool courseOf(const ToolArgs& t, int n, levels::CourseInfo* info, std::string* err) {
+    std::vector<levels::LevelDesc> descs;
+    if (!levels::readCourses(t.content + "/levels/courses.json", &descs, err)) return false;
+    if (n < 1 || n > int(descs.size())) return *err = "no level " + std::to_string(n), false;
+    levels::OJson level;
+    return levels::buildLevel(descs[size_t(n - 1)], &level, info, err);
+}
+
 // Where level n of the tool's kind is ridden, and its recorded ride.
 struct RideTarget {
     levels::RideSetup setup;
     std::string file;
 };
-
-bool courseOf(const ToolArgs& t, int n, levels::CourseInfo* info, std::string* err);
 
 bool targetOf(const ToolArgs& t, int n, RideTarget* target, levels::CourseInfo* info,
               std::string* err) {
@@ -227,14 +233,6 @@ bool targetOf(const ToolArgs& t, int n, RideTarget* target, levels::CourseInfo* 
     target->setup.scene = t.ownScene ? "" : levels::sceneFor(t.content, n);
     target->file = levels::rideFile(t.content, n);
     return !info || courseOf(t, n, info, err);
-}
-
-bool courseOf(const ToolArgs& t, int n, levels::CourseInfo* info, std::string* err) {
-    std::vector<levels::LevelDesc> descs;
-    if (!levels::readCourses(t.content + "/levels/courses.json", &descs, err)) return false;
-    if (n < 1 || n > int(descs.size())) return *err = "no level " + std::to_string(n), false;
-    levels::OJson level;
-    return levels::buildLevel(descs[size_t(n - 1)], &level, info, err);
 }
 
 int rideLevel(const ToolArgs& t) {

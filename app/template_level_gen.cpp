@@ -391,7 +391,6 @@ bool buildChallengeScene(const ChallengeLevel& lvl, OJson* scene, CourseInfo* in
          {"components",
           OJson::array({{{"type", "Light"}, {"intensity", 1.1}, {"shadows", true}}})}});
     objects.push_back({{"template", "sounds/SoundController"}, {"name", "SoundController"}});
-    objects.push_back({{"name", "UISounds"}, {"components", OJson::array({{{"type", "Oru"}}})}});
     // The course comes before the bike: the bike looks for its start point when it is created.
     objects.push_back(course);
     objects.push_back({{"name", "GameController"},
