@@ -140,11 +140,12 @@ std::optional<std::vector<ScriptEvent>> findRide(const RideSetup& setup, const C
                 return std::nullopt;
             }
             report->finishTime = replay.finishTime;
-            char buf[160];
+            char buf[200];
+            const std::string name = setup.challenge ? setup.scene : levelName(setup.level);
             std::snprintf(buf, sizeof buf,
                           "# Recorded ride of %s: found by `trialbike record-level` in %d rides;\n"
                           "# crosses the finish line at %.2f s.\n",
-                          levelName(setup.level).c_str(), report->tries, replay.finishTime);
+                          name.c_str(), report->tries, replay.finishTime);
             report->header = buf;
             return whole.keys;
         }

@@ -20,6 +20,9 @@
 #include "engine/store/settings_store.h"
 #include "persistence/store_keys.h"
 #include "riding/bike_controller.h"
+#include "session/game_controller.h"
+#include "session/in_game_ui.h"
+#include "session/upgrade_tuning.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +159,10 @@ std::string rideFile(const std::string& contentDir, int level) {
     return contentDir + "/levels/" + levelName(level) + ".txt";
 }
 
+std::string challengeRideFile(const std::string& contentDir, const std::string& scene) {
+    return contentDir + "/levels/" + scene + ".txt";
+}
+
 std::string scriptText(const std::vector<ScriptEvent>& events, const std::string& header) {
     std::string out = header;
     for (const auto& e : events) {
@@ -193,6 +200,14 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
         }
         store.setInt(game::keys::kLevel, setup.level);
         store.setInt(game::keys::kLevelUnlock, setup.level);
+        if (setup.challenge) {
+            // As the Challenge menu leaves it, with the first bike and nothing upgraded.
+            const game::UpgradeTuning tuning;
+            store.setString(game::keys::kLevelName, setup.scene);
+            store.setInt(game::keys::kPlayerIndex, 0);
+            store.setInt(tuning.SpeedUpgradeKey, 0);
+            store.setInt(tuning.GripUpgradeKey, 0);
+        }
         store.flush();
         store.close();
     }
@@ -260,6 +275,8 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
             }
             if (text.find("CheckPoint") != std::string::npos) ++gates;
             if (text == "Level Complete") result.finished = true;
+            // The Challenge level's controller logs this when it hears the game complete.
+            if (setup.challenge && text == "Done") result.finished = true;
         }
         BikeState s = observe();
         if (bike) result.started = true;
@@ -269,6 +286,11 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
         // Without a session the bike ends the game itself 4 s after the line.
         if (setup.scene.empty() && crossed && bike && !bike->isActiveAndEnabled())
             result.finished = true;
+        if (result.finished && setup.challenge) {
+            result.raceTime = game::INGameUI::currentRaceTime;
+            if (auto* gc = game::GameController::Static.get())
+                result.stars = gc->StarsFor(float(result.raceTime));
+        }
         if (result.finished) break;
         if (watch && watch(s)) stopEarly = true;
     }

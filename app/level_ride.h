@@ -19,6 +19,10 @@ struct RideSetup {
     std::string scene = "GamePlay";
     double maxSeconds = 150;  // game time before the ride counts as not finished
     int fps = 60;
+    // A Challenge level: scene is its own scene ("AirportLevel_1"), reached as the menu
+    // reaches it, with the default bike and no upgrades; the level counts as completed when
+    // its controller hears the game complete.
+    bool challenge = false;
 };
 
 // What a pilot sees before each frame.
@@ -48,6 +52,9 @@ struct RideResult {
     double seconds = 0;      // game time ridden
     int crashes = 0;
     double maxX = 0;  // furthest point reached
+    // A Challenge level: the race time on the score card and the stars it earns.
+    double raceTime = -1;
+    int stars = 0;
     std::string error;
 };
 
@@ -60,5 +67,7 @@ std::string scriptText(const std::vector<ScriptEvent>& events, const std::string
 
 // Recorded ride of level n in a content folder: levels/LevelNN.txt.
 std::string rideFile(const std::string& contentDir, int level);
+// Recorded ride of a Challenge level's scene: levels/AirportLevel_1.txt.
+std::string challengeRideFile(const std::string& contentDir, const std::string& scene);
 
 }  // namespace levels

@@ -51,7 +51,7 @@ const char* usageText() {
            "       trialbike prefs list | get KEY | set KEY --int N | set KEY --string S | delete "
            "KEY | reset\n"
            "                 [--data-dir DIR]\n"
-           "       trialbike verify-levels [N...] [--content DIR] [--quiet]\n";
+           "       trialbike verify-levels [N...] [--content DIR] [--quiet] [--challenge]\n";
 }
 
 std::string defaultContentDir() {
@@ -105,6 +105,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (o.mode == Options::Mode::Play) o.mode = Options::Mode::Headless;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--challenge" && o.mode == Options::Mode::VerifyLevels) {
+            o.challenge = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--data-dir") {

@@ -11,6 +11,7 @@
 #include "app/level_gen.h"
 #include "app/level_ride.h"
 #include "app/script.h"
+#include "app/template_level_gen.h"
 #include "engine/scene/scene_builder.h"
 
 namespace fs = std::filesystem;
@@ -205,11 +206,87 @@ std::string describe(const LevelCheck& c) {
     return out;
 }
 
+ChallengeCheck checkChallengeLevel(const std::string& contentDir, int level) {
+    ChallengeCheck c;
+    c.level = level;
+    ChallengeLevel l;
+    std::string err;
+    if (!challengeLevel(contentDir, level, &l, nullptr, &err)) {
+        c.problem = err;
+        return c;
+    }
+    c.scene = challengeSceneName(l);
+    auto script = loadScript(challengeRideFile(contentDir, c.scene), &err);
+    if (!script) {
+        c.problem = err;
+        return c;
+    }
+    RideSetup setup;
+    setup.contentDir = contentDir;
+    setup.level = level;
+    setup.scene = c.scene;
+    setup.challenge = true;
+    RideResult r = ride(setup, *script, {}, nullptr);
+    c.finished = r.finished;
+    c.seconds = r.finishTime;
+    c.raceTime = r.raceTime;
+    c.stars = r.stars;
+    c.crashes = r.crashes;
+    c.problem = r.error;
+    return c;
+}
+
+std::string describe(const ChallengeCheck& c) {
+    char buf[256];
+    if (!c.problem.empty())
+        std::snprintf(buf, sizeof buf, "%s: NOT finished: %s", c.scene.c_str(), c.problem.c_str());
+    else if (!c.finished)
+        std::snprintf(buf, sizeof buf, "%s: NOT finished (%d crashes)", c.scene.c_str(), c.crashes);
+    else
+        std::snprintf(buf, sizeof buf, "%s: finished in %6.2f s, race time %6.2f s, %d stars%s",
+                      c.scene.c_str(), c.seconds, c.raceTime, c.stars,
+                      c.stars < kChallengeStarsNeeded ? " (too few)" : "");
+    return buf;
+}
+
 }  // namespace levels
+
+namespace {
+
+int verifyChallengeLevels(const Options& options, const std::string& content) {
+    std::vector<levels::ChallengeLevel> all;
+    std::string err;
+    if (!levels::readChallengeCourses(levels::challengeCoursesFile(content), &all, &err)) {
+        std::fprintf(stderr, "trialbike: verify-levels: %s\n", err.c_str());
+        return 2;
+    }
+    std::vector<int> which;
+    for (const auto& w : options.rest) which.push_back(std::atoi(w.c_str()));
+    if (which.empty())
+        for (auto& l : all) which.push_back(l.course.number);
+    int good = 0;
+    for (int n : which) {
+        if (n > int(all.size())) {
+            std::fprintf(stderr, "trialbike: verify-levels: there are %zu Challenge levels\n",
+                         all.size());
+            return 2;
+        }
+        levels::ChallengeCheck c = levels::checkChallengeLevel(content, n);
+        if (c.ok()) ++good;
+        if (!options.quiet || !c.ok()) std::printf("%s\n", levels::describe(c).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%d of %zu Challenge levels finished with %d stars or more\n", good, which.size(),
+                levels::kChallengeStarsNeeded);
+    return good == int(which.size()) ? 0 : 1;
+}
+
+}  // namespace
 
 int runVerifyLevels(const Options& options) {
     const std::string content =
         options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+    if (options.challenge) return verifyChallengeLevels(options, content);
     const int count = levels::levelCount(content);
     if (count == 0) {
         std::fprintf(stderr, "trialbike: verify-levels: no levels in %s/templates/levels\n",

@@ -68,11 +68,30 @@ std::string sceneFor(const std::string& contentDir, int level);
 // the trivial inputs that level n has rules for.
 LevelCheck checkLevel(const std::string& contentDir, int level, bool trivial = false);
 
+// Replays Challenge level n's recorded ride (levels/AirportLevel_1.txt ...) from a fresh store
+// with the default bike and no upgrades, as the menu starts it; it must finish and earn at
+// least kChallengeStarsNeeded stars.
+constexpr int kChallengeStarsNeeded = 2;
+struct ChallengeCheck {
+    int level = 0;
+    std::string scene;
+    bool finished = false;
+    double seconds = -1;  // game time when the bike crossed the finish line
+    double raceTime = -1;
+    int stars = 0;
+    int crashes = 0;
+    std::string problem;
+    bool ok() const { return problem.empty() && finished && stars >= kChallengeStarsNeeded; }
+};
+ChallengeCheck checkChallengeLevel(const std::string& contentDir, int level);
+std::string describe(const ChallengeCheck& c);
+
 // One line of the report, and a line for each trivial ride that showed a problem.
 std::string describe(const LevelCheck& c);
 
 }  // namespace levels
 
-// `trialbike verify-levels [N...] [--content DIR] [--quiet]`: 0 when every level finished and no
-// trivial input did what it must not, 1 otherwise, 2 when there is nothing to verify.
+// `trialbike verify-levels [N...] [--content DIR] [--quiet] [--challenge]`: 0 when every level
+// finished and no trivial input did what it must not (with --challenge: every Challenge level
+// finished with its stars), 1 otherwise, 2 when there is nothing to verify.
 int runVerifyLevels(const Options& options);

@@ -1,5 +1,6 @@
 #include "riding/bike_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sound_controller.h"
@@ -448,6 +449,19 @@ bool bikeController::BackToCheckPoint() {
     }
     cancelInvoke("MakeGameOver");
     MakeGameOver();
+    return true;
+}
+
+bool bikeController::ContinueAfterGameOver() {
+    if (!IsGameOver && playerState != PlayerStates::GameOver) return false;
+    // Out of the game-over state first, or the next physics step would end the game again.
+    playerState = PlayerStates::none;
+    IsGameOver = false;
+    setEnabled(true);
+    // The continue gives one retry back: the next crash respawns, the one after ends the game.
+    Oru::RetryCountLeft = std::max(0, Oru::TotalRetryCount - 1);
+    RespawnAtCheckPoint();
+    PlayLoopSpound("EngineSound");
     return true;
 }
 

@@ -136,6 +136,10 @@ class bikeController : public Oru, public eng::ContactListener {
     // session respawns it. During a crash the crash is reported now instead of after its wait;
     // after the finish, or once the game is over, nothing happens. False when nothing happened.
     bool BackToCheckPoint();
+    // After a game over without a level session (the template flow's continue offer): the
+    // bike comes back to life at the last checkpoint with one retry left, and rides on. False
+    // when the game was not over.
+    bool ContinueAfterGameOver();
     // Debug overlay: installs `skin` when set; draws nothing.
     void OnGUI();
 

@@ -21,6 +21,7 @@
 #include "session/timed_notice.h"
 #include "session/try_count_data.h"
 #include "session/tutorial.h"
+#include "session/upgrade_tuning.h"
 #include "session/watch_video_to_continue_game.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void registerSessionComponentTypes() {
     PlayerData::staticType();
     RestartLevel::staticType();
     tryCountData::staticType();
+    UpgradeTuning::staticType();
 }
 
 }  // namespace game

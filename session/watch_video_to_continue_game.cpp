@@ -7,6 +7,8 @@
 #include "framework/extensions.h"
 #include "framework/oru_events.h"
 #include "framework/rounding.h"
+#include "riding/bike_controller.h"
+#include "session/game_controller.h"
 
 namespace game {
 
@@ -55,7 +57,12 @@ void WatchVideoToContinueGame::ForContinueGame() {
 }
 
 void WatchVideoToContinueGame::afterWatchedVideo() {
-    OruEvents::OnPlayerRespawn.Raise(nullptr);
+    // The bike switched itself off at the game end, so it would not hear the respawn: it is
+    // brought back to life at its last checkpoint, which raises the respawn itself.
+    bikeController* bike = nullptr;
+    if (GameController* gc = GameController::Static.get())
+        if (eng::Object* player = gc->Player.get()) bike = player->getComponent<bikeController>();
+    if (!bike || !bike->ContinueAfterGameOver()) OruEvents::OnPlayerRespawn.Raise(nullptr);
     if (eng::Object* hud = HUD.get()) hud->setActive(true);
     // The ride goes on: the offer goes away, or its count-down would run out and bring up the
     // game-end panel over the continued ride.

@@ -26,7 +26,9 @@ class WatchVideoToContinueGame : public Oru {
     eng::Ref<eng::Object> HUD;
     int fromCounter = 20;
 
-    // Raises the respawn event and shows the head-up display again.
+    // Revives the level's bike after its game over at its last checkpoint (which raises the
+    // respawn event; with no bike to revive the event is raised here), and shows the head-up
+    // display again.
     void afterWatchedVideo();
     void OnButtonClick(const Sender& sender, const EventArgs& e) override;
 

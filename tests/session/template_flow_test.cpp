@@ -552,6 +552,56 @@ TEST(ContinueOffer, AWatchedVideoContinuesTheRideAndARunOutOfferEndsTheGame) {
     }
 }
 
+// After the bike's own game over (retries spent), a watched video brings the bike back to life
+// at its last checkpoint with one retry left: the next crash respawns it, the one after ends the
+// game again and brings the offer back.
+TEST(ContinueOffer, AWatchedVideoRevivesTheBikeAtItsCheckpointWithOneRetryLeft) {
+    reset();
+    SessionGame g;
+    Json objects = bikeObjects();
+    objects.insert(objects.begin(), controller());
+    objects.push_back(uiWithContinueOffer());
+    g.writeScene(kLevel, {{"objects", objects}});
+    g.writeScene("MainMenu", {{"objects", Json::array({obj("Menu")})}});
+    ASSERT_TRUE(g.start(kLevel));
+    eng::Ads::setDuration(eng::AdFormat::RewardedVideo, 1.f);
+    g.frames(1);
+    OruEvents::OnGameStart.Raise(nullptr);
+    g.frames(1);
+    eng::Object* bikeObject = g.find("Bike");
+    auto* bike = bikeObject->getComponent<bikeController>();
+    for (int crash = 0; crash <= 5; ++crash) {
+        bikeObject->sendMessage("MakeGameOver");
+        g.frames(2);
+    }
+    ASSERT_TRUE(g.active("UI/Continue"));
+    EXPECT_FALSE(bike->enabled());
+    EXPECT_EQ(Oru::RetryCountLeft, 5);
+
+    bikeObject->transform().setPosition({30, 4, 0});  // where it crashed
+    RespawnCounter respawns;
+    OruButtonEvents::buttonUp.Raise("WatchVideo");
+    g.seconds(1.5);
+    EXPECT_EQ(respawns.count(), 1);
+    EXPECT_TRUE(bike->enabled());
+    EXPECT_EQ(bike->playerState, PlayerStates::Alive);
+    EXPECT_EQ(bikeObject->transform().position(), eng::Vec3(2, 1, 0));  // the start point
+    EXPECT_EQ(Oru::RetryCountLeft, 4);
+    EXPECT_EQ(g.text("UI/HUD/Retries"), "4 / 5");
+    EXPECT_TRUE(g.active("UI/HUD"));
+    EXPECT_FALSE(g.active("UI/Continue"));
+
+    bikeObject->sendMessage("MakeGameOver");  // the retry given back
+    g.frames(2);
+    EXPECT_EQ(g.text("UI/HUD/Retries"), "5 / 5");
+    EXPECT_FALSE(g.active("UI/Continue"));
+    bikeObject->sendMessage("MakeGameOver");  // and the game is over again
+    g.frames(2);
+    EXPECT_TRUE(g.active("UI/Continue"));
+    EXPECT_FALSE(bike->enabled());
+    reset();
+}
+
 // ---- level preparation ---------------------------------------------------------------------
 
 TEST(GameController, PreparesTheLevelAndBringsObstaclesBackOnRespawn) {
