@@ -709,9 +709,10 @@ void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, 
     int n = 0;
     for (double x = x0 + rng.range(0, 40); x < x1 + 60; x += rng.range(45, 80)) {
         const double z = rng.range(far0 + 10, far1 + 40);
-        OJson cloud =
-            meshObject("Cloud" + std::to_string(n++), vec(x, maxY + rng.range(26, 40), z), "Sphere",
-                       vec(rng.range(12, 18), rng.range(3.5, 5), 2), clouds[0], false);
+        OJson cloud = meshObject("Cloud" + std::to_string(n++), vec(x, maxY + rng.range(26, 40), z),
+                                 "Sphere", vec(1, 1, 1), clouds[0], false);
+        // A sphere's size is its diameter: the scale flattens it into a puff.
+        cloud["scale"] = vec(rng.range(14, 22), rng.range(4, 6), 2);
         cloud["components"][1]["material"] = unlit(clouds[0]);
         OJson looks = OJson::array();
         for (const char* c : clouds) looks.push_back(unlit(c));

@@ -1,5 +1,8 @@
 // Quality, culling, screenshots, the frame-rate display, the tuning sliders and the gradient.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/time.h"
 #include "engine/platform/screen.h"
@@ -19,6 +22,7 @@
 #include "scenery/reflection_target_to_parse.h"
 #include "scenery/take_screen_shot.h"
 #include "scenery_fixture.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace tbtest {
 namespace {
@@ -77,7 +81,32 @@ TEST_F(Diagnostics, TheCameraCullsWideAndDrawsWithTheViewItHadThatFrame) {
     EXPECT_FLOAT_EQ(cam->fieldOfView(), 65);
 }
 
-TEST_F(Diagnostics, ThreePressesOfGNameTheResolutionAndNumbersAndLeaveTheCounterAtThree) {
+// Shots go to a pictures folder of the test's own.
+class Shots : public Diagnostics {
+  protected:
+    void SetUp() override {
+        Diagnostics::SetUp();
+        const char* old = std::getenv("XDG_PICTURES_DIR");
+        hadPictures_ = old != nullptr;
+        if (old) oldPictures_ = old;
+        setenv("XDG_PICTURES_DIR", pictures_.str().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadPictures_)
+            setenv("XDG_PICTURES_DIR", oldPictures_.c_str(), 1);
+        else
+            unsetenv("XDG_PICTURES_DIR");
+        Diagnostics::TearDown();
+    }
+    TempDir pictures_;
+
+  private:
+    bool hadPictures_ = false;
+    std::string oldPictures_;
+};
+
+TEST_F(Shots, ThreePressesOfGNameTheResolutionAndNumbersAndLeaveTheCounterAtThree) {
+    EXPECT_EQ(takeScreenShot::folder(), pictures_.str());
     eng::Screen::setSize(1920, 1080);
     eng::ScreenCapture::clearHistory();
     eng::Object::create("Shots")->addComponent<takeScreenShot>();
@@ -99,7 +128,7 @@ TEST_F(Diagnostics, ThreePressesOfGNameTheResolutionAndNumbersAndLeaveTheCounter
     EXPECT_TRUE(eng::Log::contains("Screenshot " + shots[0].path));
 }
 
-TEST_F(Diagnostics, AProductNameWithSeparatorsStillWritesInsideTheDataFolder) {
+TEST_F(Shots, AProductNameWithSeparatorsStillWritesInsideThePicturesFolder) {
     std::string product = eng::Application::productName();
     eng::Application::setInfo("../../evil/name", eng::Application::identifier(),
                               eng::Application::version());
@@ -110,6 +139,25 @@ TEST_F(Diagnostics, AProductNameWithSeparatorsStillWritesInsideTheDataFolder) {
     eng::Application::setInfo(product, eng::Application::identifier(), eng::Application::version());
     EXPECT_EQ(path, takeScreenShot::folder() + "/.._.._evil_name_ScreenShot-800X600-0.png");
     eng::ScreenCapture::takePending();
+}
+
+TEST(ShotFolder, PicturesDirElsePicturesAtHomeMadeWhenMissingElseTheDataFolder) {
+    TempDir root;
+    const std::string data = root.str() + "/data";
+    const std::string pictures = root.str() + "/shots";
+    std::filesystem::create_directories(pictures);
+    const std::string home = root.str() + "/home";
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(takeScreenShot::folderFor(pictures.c_str(), home.c_str(), data), pictures);
+    // A relative or empty pictures folder is passed over; ~/Pictures is made.
+    EXPECT_EQ(takeScreenShot::folderFor("shots", home.c_str(), data), home + "/Pictures");
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Pictures"));
+    EXPECT_EQ(takeScreenShot::folderFor("", home.c_str(), data), home + "/Pictures");
+    // A home where nothing can be made (a file stands in its place), or none at all.
+    const std::string blocked = root.str() + "/file";
+    std::ofstream(blocked) << "x";
+    EXPECT_EQ(takeScreenShot::folderFor(nullptr, blocked.c_str(), data), data);
+    EXPECT_EQ(takeScreenShot::folderFor(nullptr, nullptr, data), data);
 }
 
 TEST_F(Diagnostics, ASteadySixtyFramesShowsSixtyFpsRefreshedTwiceASecond) {
