@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/screen.h"
 #include "engine/render/quality.h"
+#include "framework/oru_events.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/keyboard_navigation.h"
@@ -238,11 +239,13 @@ TEST(MenusMainMenu, QualitySwitchSetsTheEngineLevelAndTicks) {
     run.press("HighBtn");
     EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("quality"), 1);
+    EXPECT_TRUE(game::OruEvents::isEffectsEnabled);
     EXPECT_FALSE(isActive(kLowTick));
     EXPECT_TRUE(isActive(kHighTick));
     run.press("LowBtn");
     EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("quality"), 0);
+    EXPECT_FALSE(game::OruEvents::isEffectsEnabled);
     EXPECT_TRUE(isActive(kLowTick));
     EXPECT_FALSE(isActive(kHighTick));
 }
