@@ -60,8 +60,7 @@ OJson material(const std::string& color, double gloss = 0.1) {
     return m;
 }
 
-// Decorative meshes away from the track draw with the shaders the curved world bends: every
-// material in the tree takes the bent form of its shader.
+// Every material in the tree takes the form of its shader that the curved world bends.
 void bendMaterials(OJson& j) {
     if (j.is_object()) {
         if (auto s = j.find("shader"); s != j.end() && s->is_string()) {
@@ -319,11 +318,6 @@ OJson groundObject(const std::vector<GroundPoint>& pts, const Look& look, double
                 {"frontZ", -3},         {"bottom", r3(bottom)}};
     OJson mr = {{"type", "MeshRenderer"},
                 {"materials", OJson::array({material(look.top), material(look.side)})}};
-    // The ground's picture bends with the trees and hills that stand on it, so none of them
-    // float or sink. The bend grows with the square of the depth in view: where the bike rides,
-    // about ten metres from the camera, it moves the ground by less than the width of a tyre's
-    // tread, while the far edge falls away; the collider is not bent.
-    bendMaterials(mr);
     o["components"] = OJson::array({tc, mf, mr});
     return o;
 }
@@ -743,10 +737,24 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     if (sea) {
         // Open water round the pier, and the pier's posts standing in it.
-        children.push_back(meshObject("Sea", vec((x0 + x1) / 2, water - 0.1, 60), "Box",
-                                      vec(x1 - x0 + 400, 0.2, 160), "#2A86C4", false));
-        children.back()["components"][1]["material"] = material("#2A86C4", 0.7);
-        children.back()["components"][1]["receiveShadows"] = true;
+        // In tiles: the bend moves each corner by its own depth in view, and one box hundreds
+        // of metres wide would fold over.
+        OJson sea;
+        sea["name"] = "Sea";
+        sea["children"] = OJson::array();
+        const double seaX0 = x0 - 200, seaX1 = x1 + 200, tile = 40;
+        const int across = int(std::ceil((seaX1 - seaX0) / tile));
+        for (int i = 0; i < across; ++i)
+            for (int k = 0; k < 4; ++k) {
+                OJson t =
+                    meshObject("Tile" + std::to_string(i * 4 + k),
+                               vec(seaX0 + (i + 0.5) * tile, water - 0.1, -20 + (k + 0.5) * tile),
+                               "Box", vec(tile, 0.2, tile), "#2A86C4", false);
+                t["components"][1]["material"] = material("#2A86C4", 0.7);
+                t["components"][1]["receiveShadows"] = true;
+                sea["children"].push_back(t);
+            }
+        children.push_back(sea);
         for (double x = x0 + 2; x < x1; x += 8) {
             double y;
             if (!steadyGround(info, x, &y)) continue;
@@ -826,7 +834,6 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
     OJson o;
     o["name"] = "Scenery";
     o["children"] = children;
-    bendMaterials(o);
     return o;
 }
 
@@ -1069,6 +1076,12 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
     children.push_back(finishObject(b.finish));
     children.push_back(sceneryObject(desc, look, ci, -20, b.x, minY, maxY, b.lowestDeck));
     root["children"] = children;
+    // Everything of the level draws with the shaders the curved world bends, the course with
+    // its backdrop, so that nothing stands off the ground it is on. The bend grows with the
+    // square of the depth in view: where the bike rides, about ten metres from the camera, it
+    // moves the picture by a few centimetres, while the distance falls away. Colliders are not
+    // bent.
+    bendMaterials(root);
     *level = std::move(root);
     if (info) *info = std::move(ci);
     return true;
