@@ -218,9 +218,10 @@ TUNING_SLIDERS = TUNING + "/Panel/Sliders"
 
 
 def fps_counter():
-    """The frame rate with the accelerometer and resolution, small, under the level's name."""
-    return obj("FPSCounter", [rt((420, 110), (0, -92), (0.5, 1)),
-                              text("", 18, MUTED, align=1, bold=False), {"type": "FPSCounter"}])
+    """The frame rate with the accelerometer and resolution, small, at the left below the
+    lives and the mission briefing."""
+    return obj("FPSCounter", [rt((280, 100), (24, -250), (0, 1)),
+                              text("", 18, MUTED, align=0, bold=False), {"type": "FPSCounter"}])
 
 
 def tuning_slider():
@@ -249,7 +250,7 @@ def tuning():
                                           "mainSlider": TUNING_SLIDERS + "/Slider"}],
                   [tuning_slider()])
     panel_obj = obj("Panel", [rt((1080, 500), (0, -20)),
-                              image("panel", style.SESSION_BRIEFING, sliced=True, ppu=1.0)], [
+                              image("panel", style.SESSION_NAVY, sliced=True, ppu=1.0)], [
         label("TUNING: bikeController    (F4 closes)", 26, GOLD, rt((1000, 40), (0, 215)),
               name="Title"),
         sliders], active=False)
