@@ -90,8 +90,8 @@ std::vector<float> poses(Play& p, const std::string& root, const std::string& pr
     return out;
 }
 
-// One level of each area: the bend swings there, the backdrop draws with the bending shaders
-// while the course keeps the plain one, and the area's props move.
+// One level of each area: the bend swings there, the level draws with the bending shaders
+// while the bike keeps the plain ones, and the area's props move.
 TEST(SceneryPlaced, EveryAreaBendsItsBackdropAndMovesItsProps) {
     struct Area {
         int level;
@@ -114,7 +114,13 @@ TEST(SceneryPlaced, EveryAreaBendsItsBackdropAndMovesItsProps) {
         EXPECT_EQ(shaderOf(p.find(scenery + "/HillsFar")), eng::ShaderKind::Scenery);
         EXPECT_EQ(shaderOf(p.find(scenery + "/Cloud0")), eng::ShaderKind::SceneryUnlit);
         EXPECT_EQ(shaderOf(p.find(level + "/Ground")), eng::ShaderKind::Scenery);
-        EXPECT_EQ(shaderOf(p.find(level + "/LevelComplete/Banner")), eng::ShaderKind::Standard);
+        EXPECT_EQ(shaderOf(p.find(level + "/LevelComplete/Banner")), eng::ShaderKind::Scenery);
+        // The bike is not bent: where it rides the bend is a few centimetres.
+        eng::Object* bike = eng::Object::findWithTag("Player");
+        ASSERT_NE(bike, nullptr);
+        auto* part = bike->getComponentInChildren<eng::MeshRenderer>();
+        ASSERT_NE(part, nullptr);
+        EXPECT_FALSE(part->material()->isCurved());
 
         std::vector<std::vector<float>> before;
         for (const char* m : area.moving) {
