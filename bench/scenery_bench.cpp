@@ -80,6 +80,7 @@ void BM_SceneryFrame(benchmark::State& state) {
         c->EndY = 0.001f;
         c->TimeToChange = 6;
         c->Distance = 0.3f;
+        c->canUpdate = true;
     }
     addMovers(movers);
     stage.engine.tick(1.0 / 60);
@@ -92,8 +93,8 @@ BENCHMARK(BM_SceneryFrame)
     ->Args({1, 500})
     ->Unit(benchmark::kMicrosecond);
 
-// One piece placed: the owner rides one DistanceToCreate on and the spawner sets the next of
-// its pooled pieces end to end.
+// The owner rides one DistanceToCreate on each frame and the spawner sets the next piece (of
+// 21 objects) end to end: from its pool (0) or as a new copy, the oldest destroyed (1).
 void BM_SpawnerPlacement(benchmark::State& state) {
     Stage stage;
     std::vector<eng::Object*> templates;
@@ -114,7 +115,9 @@ void BM_SpawnerPlacement(benchmark::State& state) {
     auto* s = o->addComponent<game::ObjectCreatorOnScene>();
     for (auto* t : templates) s->EasyObjects.emplace_back(t);
     s->currentSelection = game::ReferencePoint::EndObjectPosition;
-    s->SelectedGenType = game::Generationtype::poolBased;
+    s->SelectedGenType =
+        state.range(0) ? game::Generationtype::NewObjectEveryTime : game::Generationtype::poolBased;
+    s->DestroyDelayTime = 0.5f;
     s->DistanceToCreate = 12;
     s->DistanceToStopCreating = 1e9f;
     o->setActive(true);
@@ -125,8 +128,11 @@ void BM_SpawnerPlacement(benchmark::State& state) {
         owner->transform().setPosition({x, 0, 0});
         stage.engine.tick(1.0 / 60);
     }
+    // Pieces placed per frame run: a frame without a physics step places none.
+    state.counters["placed_per_frame"] =
+        double(s->CreatedObjCount) / double(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_SpawnerPlacement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnerPlacement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- a riding area in a window --------------------------------------------------------------
 
