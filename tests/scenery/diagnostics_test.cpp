@@ -21,6 +21,7 @@
 #include "scenery/reflection_setiings.h"
 #include "scenery/reflection_target_to_parse.h"
 #include "scenery/take_screen_shot.h"
+#include "scenery/tuning_panel.h"
 #include "scenery_fixture.h"
 #include "tests/engine/store/temp_dir.h"
 
@@ -238,6 +239,71 @@ TEST_F(Diagnostics, SlidersSpanFourTimesEachNumberAndMovingOneWritesTheFieldBack
     EXPECT_EQ(target->integer2, 9);
     EXPECT_FALSE(tuner->UpdateFieldsValues("nothing", "1"));
     EXPECT_TRUE(eng::Log::contains("no field nothing"));
+}
+
+TEST_F(Diagnostics, TheTuningPanelOpensOnlyOnATargetAndLaysOutLabelledSlidersAtTheValues) {
+    eng::Object* canvas = eng::Object::create("Canvas");
+    canvas->addComponent<eng::RectTransform>();
+    canvas->addComponent<eng::Canvas>();
+    eng::Object* panel = eng::Object::create("Panel", &canvas->transform());
+    panel->addComponent<eng::RectTransform>();
+    auto* maker = panel->addComponent<ReflectionSetiings>();
+    maker->setEnabled(false);
+    eng::Object* tmpl = eng::Object::create("Slider", &panel->transform());
+    tmpl->addComponent<eng::RectTransform>()->setAnchoredPosition({-300, 100});
+    maker->mainSlider.reset(tmpl->addComponent<eng::Slider>());
+    eng::Object* label = eng::Object::create("Label", &tmpl->transform());
+    label->addComponent<eng::RectTransform>();
+    label->addComponent<eng::Text>();
+    panel->setActive(false);
+    auto* tuning = eng::Object::create("Tuning")->addComponent<TuningPanel>();
+    tuning->panel.reset(panel);
+    tuning->sliders.reset(maker);
+    tuning->targetType = "ReflectionTargetToParse";
+    tuning->columns = 3;
+    tuning->cell = {200, 50};
+    frame();
+
+    EXPECT_FALSE(tuning->Toggle());  // nothing tagged "Player" yet
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(eng::Log::contains("no ReflectionTargetToParse on an object tagged Player"));
+
+    eng::Object* bike = eng::Object::create("Bike");
+    bike->setTag("Player");
+    auto* target = bike->addComponent<ReflectionTargetToParse>();
+    ASSERT_TRUE(tuning->Toggle());
+    EXPECT_TRUE(panel->activeSelf());
+    frame();
+    ASSERT_EQ(panel->transform().childCount(), 8);
+    auto slider = [&](const char* field) {
+        return panel->transform().find(field)->gameObject().getComponent<eng::Slider>();
+    };
+    auto caption = [&](const char* field) {
+        return panel->transform()
+            .find(std::string(field) + "/Label")
+            ->gameObject()
+            .getComponent<eng::Text>()
+            ->text();
+    };
+    // Fields in declaration order, three to a row from the template's place.
+    EXPECT_EQ(slider("integer")->getComponent<eng::RectTransform>()->anchoredPosition(),
+              (eng::Vec2{-300, 100}));
+    EXPECT_EQ(slider("float1")->getComponent<eng::RectTransform>()->anchoredPosition(),
+              (eng::Vec2{-300, 50}));
+    EXPECT_EQ(slider("boolVal")->getComponent<eng::RectTransform>()->anchoredPosition(),
+              (eng::Vec2{-300, 0}));
+    EXPECT_FLOAT_EQ(slider("float2")->value(), 0.5f);
+    EXPECT_EQ(caption("integer3"), "integer3  6");
+    EXPECT_EQ(caption("float1"), "float1  0.2");
+    EXPECT_EQ(caption("boolVal"), "boolVal  off");
+    slider("integer")->setValue(10.4f);  // a whole-number field moves in whole steps
+    EXPECT_EQ(target->integer, 10);
+    EXPECT_EQ(caption("integer"), "integer  10");
+    slider("boolVal")->setValue(1);
+    EXPECT_TRUE(target->boolVal);
+    EXPECT_EQ(caption("boolVal"), "boolVal  on");
+    EXPECT_TRUE(tuning->Toggle());
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(Diagnostics, TheGradientColoursByHeightAndLeavesEmptyOrFlatMeshesAlone) {
