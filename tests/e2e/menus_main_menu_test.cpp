@@ -12,12 +12,12 @@
 #include "engine/core/time.h"
 #include "engine/platform/screen.h"
 #include "engine/render/quality.h"
-#include "framework/oru_events.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/keyboard_navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "framework/oru_events.h"
 #include "menus/main_menu_ui.h"
 #include "menus_fixture.h"
 
