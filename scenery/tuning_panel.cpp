@@ -1,5 +1,6 @@
 #include "scenery/tuning_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -113,12 +114,20 @@ bool TuningPanel::open() {
         return true;
     }
     clear();
+    // As many columns as the sliders' parent is wide enough for (a phone held upright has room
+    // for fewer), centred on it, from the template's height down.
+    int perRow = std::max(1, columns);
     eng::Vec2 origin;
-    if (eng::Slider* tmpl = maker->mainSlider.get())
+    if (eng::Slider* tmpl = maker->mainSlider.get()) {
         if (auto* r = tmpl->getComponent<eng::RectTransform>()) origin = r->anchoredPosition();
+        eng::Transform* parent = tmpl->transform().parent();
+        auto* area = parent ? parent->gameObject().getComponent<eng::RectTransform>() : nullptr;
+        if (area && area->rect().width > 0 && cell.x > 0)
+            perRow = std::clamp(int(area->rect().width / cell.x), 1, perRow);
+    }
+    origin.x = -0.5f * cell.x * float(perRow - 1);
     maker->bheaviour.reset(target);
     const std::vector<eng::Slider*> made = maker->BuildSliders();
-    const int perRow = std::max(1, columns);
     for (size_t i = 0; i < made.size(); ++i) {
         eng::Slider* s = made[i];
         eng::Object& obj = s->gameObject();

@@ -2,7 +2,8 @@
 // A developer's panel for tuning a behaviour of the riding bike while it rides: one slider per
 // whole-number, decimal or switch field, built by a ReflectionSetiings (left disabled in the
 // scene, so that it builds when the panel opens rather than at the first frame, when the bike
-// may not exist yet). Each slider is laid out in a grid, labelled with its field's name and
+// may not exist yet). Each slider is laid out in a grid of up to `columns` columns, as many as
+// the sliders' parent is wide enough for, labelled with its field's name and
 // value, starts at the value the field holds, and writes moved values back into the field.
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ class TuningPanel : public eng::Behaviour {
     eng::Ref<ReflectionSetiings> sliders;  // makes the sliders
     std::string targetTag = "Player";      // the object whose behaviour is tuned
     std::string targetType = "bikeController";
-    int columns = 3;
-    eng::Vec2 cell{340, 70};  // the room of one slider, from the template's place
+    int columns = 3;          // at most
+    eng::Vec2 cell{320, 70};  // the room of one slider; rows go down from the template's height
 
     // Opens the panel on the current target (false, with a log line, when there is none),
     // or closes it.

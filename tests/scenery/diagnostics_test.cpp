@@ -246,7 +246,7 @@ TEST_F(Diagnostics, TheTuningPanelOpensOnlyOnATargetAndLaysOutLabelledSlidersAtT
     canvas->addComponent<eng::RectTransform>();
     canvas->addComponent<eng::Canvas>();
     eng::Object* panel = eng::Object::create("Panel", &canvas->transform());
-    panel->addComponent<eng::RectTransform>();
+    panel->addComponent<eng::RectTransform>()->setSizeDelta({700, 400});  // room for 3 columns
     auto* maker = panel->addComponent<ReflectionSetiings>();
     maker->setEnabled(false);
     eng::Object* tmpl = eng::Object::create("Slider", &panel->transform());
@@ -285,13 +285,14 @@ TEST_F(Diagnostics, TheTuningPanelOpensOnlyOnATargetAndLaysOutLabelledSlidersAtT
             .getComponent<eng::Text>()
             ->text();
     };
-    // Fields in declaration order, three to a row from the template's place.
-    EXPECT_EQ(slider("integer")->getComponent<eng::RectTransform>()->anchoredPosition(),
-              (eng::Vec2{-300, 100}));
-    EXPECT_EQ(slider("float1")->getComponent<eng::RectTransform>()->anchoredPosition(),
-              (eng::Vec2{-300, 50}));
-    EXPECT_EQ(slider("boolVal")->getComponent<eng::RectTransform>()->anchoredPosition(),
-              (eng::Vec2{-300, 0}));
+    // Fields in declaration order, three to a row, centred, from the template's height down.
+    auto at = [&](const char* field) {
+        return slider(field)->getComponent<eng::RectTransform>()->anchoredPosition();
+    };
+    EXPECT_EQ(at("integer"), (eng::Vec2{-200, 100}));
+    EXPECT_EQ(at("integer3"), (eng::Vec2{200, 100}));
+    EXPECT_EQ(at("float1"), (eng::Vec2{-200, 50}));
+    EXPECT_EQ(at("boolVal"), (eng::Vec2{-200, 0}));
     EXPECT_FLOAT_EQ(slider("float2")->value(), 0.5f);
     EXPECT_EQ(caption("integer3"), "integer3  6");
     EXPECT_EQ(caption("float1"), "float1  0.2");

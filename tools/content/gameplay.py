@@ -228,7 +228,7 @@ def tuning_slider():
     """The slider the tuning panel copies for each field: a track, a fill, a handle the pointer
     drags, and a label above it that names the field and shows its value."""
     path = TUNING_SLIDERS + "/Slider"
-    return obj("Slider", [rt((300, 26), (-340, 140)), image("panel", style.SESSION_TUTORIAL_TRACK,
+    return obj("Slider", [rt((300, 26), (0, 170)), image("panel", style.SESSION_TUTORIAL_TRACK,
                                                             sliced=True, ppu=2.0),
                           {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
                            "fillRect": path + "/FillArea/Fill",
@@ -249,9 +249,13 @@ def tuning():
     sliders = obj("Sliders", [stretch(), {"type": "ReflectionSetiings", "enabled": False,
                                           "mainSlider": TUNING_SLIDERS + "/Slider"}],
                   [tuning_slider()])
-    panel_obj = obj("Panel", [rt((1080, 500), (0, -20)),
+    # Across the screen less a margin, so an upright phone shows two columns and a wide one
+    # three.
+    panel_obj = obj("Panel", [{"type": "RectTransform", "anchorMin": [0, 0.5],
+                               "anchorMax": [1, 0.5], "pivot": [0.5, 0.5],
+                               "sizeDelta": [-60, 560], "anchoredPosition": [0, -20]},
                               image("panel", style.SESSION_NAVY, sliced=True, ppu=1.0)], [
-        label("TUNING: bikeController    (F4 closes)", 26, GOLD, rt((1000, 40), (0, 215)),
+        label("TUNING: bikeController    (F4 closes)", 26, GOLD, rt((640, 40), (0, 240)),
               name="Title"),
         sliders], active=False)
     return obj("Tuning", [stretch(), {"type": "TuningPanel", "panel": TUNING + "/Panel",
