@@ -60,6 +60,23 @@ OJson material(const std::string& color, double gloss = 0.1) {
     return m;
 }
 
+// Every material in the tree takes the form of its shader that the curved world bends.
+void bendMaterials(OJson& j) {
+    if (j.is_object()) {
+        if (auto s = j.find("shader"); s != j.end() && s->is_string()) {
+            if (*s == "Standard") *s = "Scenery";
+            if (*s == "Unlit") *s = "SceneryUnlit";
+        }
+        for (auto& [key, value] : j.items()) bendMaterials(value);
+    } else if (j.is_array()) {
+        for (auto& e : j) bendMaterials(e);
+    }
+}
+
+OJson unlit(const std::string& color) {
+    return {{"shader", "Unlit"}, {"color", color}};
+}
+
 OJson meshObject(const std::string& name, OJson pos, const std::string& shape, OJson size,
                  const std::string& color, bool shadows = true) {
     OJson o;
@@ -340,6 +357,32 @@ OJson checkpointObject(int index, const Gate& g, const std::string& levelName,
     return o;
 }
 
+// A burst of paper that flies up and tumbles when the finish flag goes up, and is gone a few
+// seconds later.
+OJson confetti() {
+    static const char* colors[] = {"#F5C542", "#E8452C", "#3FA9F5", "#22D455", "#F2F2F2"};
+    OJson pieces = OJson::array();
+    for (int i = 0; i < 10; ++i) {
+        const double a = 2 * kPi * i / 10;
+        OJson p = meshObject("Paper" + std::to_string(i), vec(0, 2.4, 1.6 * std::cos(a)), "Box",
+                             vec(0.18, 0.12, 0.02), colors[i % 5], false);
+        p["components"][1]["material"] = unlit(colors[i % 5]);
+        p["components"].push_back(
+            {{"type", "AutoMoveAndRotate"},
+             {"moveUnitsPerSecond",
+              {{"value", vec(0.6 * std::sin(a), 1.2 + 0.15 * (i % 4), 0.3 * std::cos(a))},
+               {"space", "World"}}},
+             {"rotateDegreesPerSecond",
+              {{"value", vec(170 + 23 * i, 90 + 31 * i, 60)}, {"space", "Self"}}}});
+        pieces.push_back(p);
+    }
+    OJson o;
+    o["name"] = "Confetti";
+    o["components"] = OJson::array({{{"type", "DestroyMe"}, {"time", 3}}});
+    o["children"] = pieces;
+    return o;
+}
+
 OJson finishObject(const Gate& g) {
     OJson o;
     o["name"] = "LevelComplete";
@@ -350,9 +393,10 @@ OJson finishObject(const Gate& g) {
     OJson flag;
     flag["name"] = "FinishFlag";
     flag["active"] = false;
-    flag["children"] = OJson::array(
-        {meshObject("Flag", vec(0, 1.9, 1.9), "Box", vec(0.05, 0.6, 0.9), "#22D455"),
-         meshObject("FlagR", vec(0, 1.9, -1.9), "Box", vec(0.05, 0.6, 0.9), "#22D455")});
+    flag["children"] =
+        OJson::array({meshObject("Flag", vec(0, 1.9, 1.9), "Box", vec(0.05, 0.6, 0.9), "#22D455"),
+                      meshObject("FlagR", vec(0, 1.9, -1.9), "Box", vec(0.05, 0.6, 0.9), "#22D455"),
+                      confetti()});
     o["children"] = OJson::array(
         {flag, meshObject("Banner", vec(0, 1.4, 0), "Box", vec(0.2, 0.45, 4), "#FFFFFF"),
          meshObject("Checker", vec(0, 1.4, 0), "Box", vec(0.22, 0.2, 4.02), "#111111"),
@@ -548,6 +592,133 @@ OJson pineTree(const std::string& name, double x, double y, double z, double s, 
     return o;
 }
 
+// ---- ambient motion ------------------------------------------------------------------------
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// Waves about the object's start: a bob of `lift` metres at `bob` radians a second and a roll
+// of `roll` degrees at `rock`; sine waves, so nothing jumps at the start.
+OJson bobAndRock(double lift, double bob, double roll, double rock) {
+    return {{"type", "TrignometricMovement"},      {"CheckForSin_Y_Move", true},
+            {"MovementDistance", vec(0, lift, 0)}, {"MovementFrequency", vec(0, bob, 0)},
+            {"CheckForSin_Z_Rotate", true},        {"RoationAngle", vec(0, 0, roll)},
+            {"RotationFrequency", vec(0, 0, rock)}};
+}
+
+// One of several plain materials, picked when the level starts.
+OJson randomLook(std::initializer_list<const char*> colors) {
+    OJson materials = OJson::array();
+    for (const char* c : colors) materials.push_back(material(c));
+    return {{"type", "MaterialRandomChanger"}, {"materials", materials}};
+}
+
+void addComponent(OJson& o, OJson component) {
+    if (!o.contains("components")) o["components"] = OJson::array();
+    o["components"].push_back(std::move(component));
+}
+
+OJson* childNamed(OJson& o, const char* name) {
+    if (!o.contains("children")) return nullptr;
+    for (auto& c : o["children"])
+        if (c.value("name", "") == name) return &c;
+    return nullptr;
+}
+
+OJson windmill(const std::string& name, double x, double y, double z, double speed) {
+    OJson sails = OJson::array();
+    for (int i = 0; i < 2; ++i) {
+        OJson sail = meshObject("Sail" + std::to_string(i), vec(0, 0, 0), "Box",
+                                vec(0.45, 6.0, 0.1), "#F4F1E8", false);
+        if (i == 1) sail["rotation"] = vec(0, 0, 90);
+        sails.push_back(sail);
+    }
+    OJson hub;
+    hub["name"] = "Sails";
+    hub["position"] = vec(0, 3.0, -0.7);
+    hub["components"] =
+        OJson::array({{{"type", "ObjectRotate"}, {"speedVector", vec(0, 0, -speed)}}});
+    hub["children"] = sails;
+    OJson tower = meshObject(name, vec(x, y + 3.2, z), "Box", vec(1.2, 6.4, 1.2), "#C9B79C", false);
+    tower["children"] = OJson::array({hub});
+    return tower;
+}
+
+// Motion a player notices in the backdrop of every area: clouds drift over the hills, and the
+// props of each area turn, sway or bob, each at its own pace so that rows of them do not move in
+// step; repeated props pick their colours as the level starts. It draws on numbers of its own,
+// so the rest of the scenery stays where it was.
+void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, double x1,
+                      double maxY, double far0, double far1, OJson& children) {
+    Rng rng(desc.seed * 104729u + unsigned(desc.number) * 31u + 7u);
+    const bool sea = desc.area == "sea", forest = desc.area == "forest";
+    for (auto& c : children) {
+        const std::string name = c.value("name", "");
+        if (startsWith(name, "Pine")) {
+            // Swaying about the foot of the trunk.
+            OJson sway = bobAndRock(0, 0, rng.range(1.2, 2.2), rng.range(0.6, 1.1));
+            sway.erase("CheckForSin_Y_Move");
+            sway.erase("MovementDistance");
+            sway.erase("MovementFrequency");
+            addComponent(c, sway);
+        } else if (startsWith(name, "Tree")) {
+            if (OJson* crown = childNamed(c, "Crown"))
+                addComponent(*crown,
+                             forest ? randomLook({"#4C8A3E", "#3F7A35", "#5A9444"})
+                                    : randomLook({"#4E9A42", "#5CA64B", "#3F8A3A", "#7DAF3F"}));
+        } else if (startsWith(name, "Boat")) {
+            addComponent(
+                c, bobAndRock(0.18, rng.range(1.0, 1.6), rng.range(3, 5), rng.range(0.7, 1.2)));
+            if (OJson* hull = childNamed(c, "Hull"))
+                addComponent(*hull, randomLook({"#C8452F", "#2F5D8C", "#F2F2F2", "#2E8B57"}));
+        } else if (startsWith(name, "Buoy")) {
+            addComponent(
+                c, bobAndRock(0.12, rng.range(1.4, 2.2), rng.range(6, 10), rng.range(1.0, 1.6)));
+            addComponent(c, randomLook({"#E8452C", "#F5C542", "#F2F2F2"}));
+        } else if (name == "Lighthouse") {
+            // The lamp's beam sweeps round.
+            if (OJson* lamp = childNamed(c, "Lamp")) {
+                OJson beam =
+                    meshObject("Beam", vec(0, 0, 0), "Box", vec(0.35, 0.35, 14), "#FFF3B0", false);
+                beam["components"][1]["material"] = unlit("#FFF3B0");
+                beam["components"].push_back(
+                    {{"type", "ObjectRotate"}, {"speedVector", vec(0, 60, 0)}});
+                (*lamp)["children"] = OJson::array({beam});
+            }
+        }
+    }
+    // Windmills on the meadows' far fields.
+    if (!sea && !forest) {
+        int n = 0;
+        for (double x = x0 + rng.range(30, 70); x < x1; x += rng.range(110, 160)) {
+            double y;
+            if (!steadyGround(info, x, &y)) continue;
+            children.push_back(windmill("Windmill" + std::to_string(n++), x, y, rng.range(28, 36),
+                                        rng.range(30, 50)));
+        }
+    }
+    // Clouds drifting over the hills; unlit, so they read as flat puffs.
+    static const char* clouds[] = {"#FFFFFF", "#F3F6FA", "#E6ECF3"};
+    int n = 0;
+    for (double x = x0 + rng.range(0, 40); x < x1 + 60; x += rng.range(45, 80)) {
+        const double z = rng.range(far0 + 10, far1 + 40);
+        OJson cloud = meshObject("Cloud" + std::to_string(n++), vec(x, maxY + rng.range(26, 40), z),
+                                 "Sphere", vec(1, 1, 1), clouds[0], false);
+        // A sphere's size is its diameter: the scale flattens it into a puff.
+        cloud["scale"] = vec(rng.range(14, 22), rng.range(4, 6), 2);
+        cloud["components"][1]["material"] = unlit(clouds[0]);
+        OJson looks = OJson::array();
+        for (const char* c : clouds) looks.push_back(unlit(c));
+        cloud["components"].push_back({{"type", "MaterialRandomChanger"}, {"materials", looks}});
+        cloud["components"].push_back(
+            {{"type", "AutoMoveAndRotate"},
+             {"moveUnitsPerSecond",
+              {{"value", vec(rng.range(0.4, 0.9), 0, 0)}, {"space", "World"}}}});
+        children.push_back(cloud);
+    }
+}
+
 OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& info, double x0,
                     double x1, double minY, double maxY, double lowestDeck) {
     Rng rng(desc.seed * 7919u + unsigned(desc.number));
@@ -566,10 +737,24 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     if (sea) {
         // Open water round the pier, and the pier's posts standing in it.
-        children.push_back(meshObject("Sea", vec((x0 + x1) / 2, water - 0.1, 60), "Box",
-                                      vec(x1 - x0 + 400, 0.2, 160), "#2A86C4", false));
-        children.back()["components"][1]["material"] = material("#2A86C4", 0.7);
-        children.back()["components"][1]["receiveShadows"] = true;
+        // In tiles: the bend moves each corner by its own depth in view, and one box hundreds
+        // of metres wide would fold over.
+        OJson sea;
+        sea["name"] = "Sea";
+        sea["children"] = OJson::array();
+        const double seaX0 = x0 - 200, seaX1 = x1 + 200, tile = 40;
+        const int across = int(std::ceil((seaX1 - seaX0) / tile));
+        for (int i = 0; i < across; ++i)
+            for (int k = 0; k < 4; ++k) {
+                OJson t =
+                    meshObject("Tile" + std::to_string(i * 4 + k),
+                               vec(seaX0 + (i + 0.5) * tile, water - 0.1, -20 + (k + 0.5) * tile),
+                               "Box", vec(tile, 0.2, tile), "#2A86C4", false);
+                t["components"][1]["material"] = material("#2A86C4", 0.7);
+                t["components"][1]["receiveShadows"] = true;
+                sea["children"].push_back(t);
+            }
+        children.push_back(sea);
         for (double x = x0 + 2; x < x1; x += 8) {
             double y;
             if (!steadyGround(info, x, &y)) continue;
@@ -645,6 +830,7 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
                                               vec(1.2 * s, 0.7 * s, 1.0 * s), "#8C857C", false));
         }
     }
+    addAmbientMotion(desc, info, x0, x1, maxY, far0, far1, children);
     OJson o;
     o["name"] = "Scenery";
     o["children"] = children;
@@ -890,6 +1076,12 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
     children.push_back(finishObject(b.finish));
     children.push_back(sceneryObject(desc, look, ci, -20, b.x, minY, maxY, b.lowestDeck));
     root["children"] = children;
+    // Everything of the level draws with the shaders the curved world bends, the course with
+    // its backdrop, so that nothing stands off the ground it is on. The bend grows with the
+    // square of the depth in view: where the bike rides, about ten metres from the camera, it
+    // moves the picture by a few centimetres, while the distance falls away. Colliders are not
+    // bent.
+    bendMaterials(root);
     *level = std::move(root);
     if (info) *info = std::move(ci);
     return true;

@@ -16,6 +16,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/back_key.h"
+#include "framework/oru_events.h"
 #include "framework/saturating.h"
 #include "menus/menu_util.h"
 #include "persistence/preferences.h"
@@ -174,6 +175,8 @@ void MainMenuUI::SetSound(bool status) {
 
 void MainMenuUI::SetQuality(bool high) {
     eng::QualitySettings::setQualityLevel(high ? 1 : 0);
+    // The image effects, high range and far view of the riding scenes go with the quality.
+    OruEvents::isEffectsEnabled = high;
     Preferences::Instance().QualityStatus(high ? 1 : 0);
     SetQualityUI();
 }

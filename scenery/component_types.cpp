@@ -7,6 +7,7 @@
 #include "scenery/cull_fixer.h"
 #include "scenery/curve_controller.h"
 #include "scenery/destroy_me.h"
+#include "scenery/developer_keys.h"
 #include "scenery/dont_destroy_on_load.h"
 #include "scenery/fps_counter.h"
 #include "scenery/gradient.h"
@@ -30,6 +31,7 @@
 #include "scenery/thrower.h"
 #include "scenery/trignometric_movement.h"
 #include "scenery/trignometric_scale.h"
+#include "scenery/tuning_panel.h"
 
 namespace game {
 
@@ -41,6 +43,7 @@ void registerSceneryComponentTypes() {
     cullFixer::staticType();
     CurveController::staticType();
     DestroyMe::staticType();
+    DeveloperKeys::staticType();
     DontDestroyOnLoad::staticType();
     FPSCounter::staticType();
     Gradient::staticType();
@@ -64,6 +67,7 @@ void registerSceneryComponentTypes() {
     Thrower::staticType();
     TrignometricMovement::staticType();
     TrignometricScale::staticType();
+    TuningPanel::staticType();
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ std::string vector(eng::Vec3 v) {
 }  // namespace
 
 void FPSCounter::onEnable() {
-    if (eng::SceneManager::exists() &&
+    if (!shownByKey && eng::SceneManager::exists() &&
         eng::SceneManager::current().sceneCountInBuildSettings() > kLargestBuildShown)
         gameObject().setActive(false);
 }

@@ -14,6 +14,8 @@ class FPSCounter : public eng::Behaviour {
     static constexpr float fpsMeasurePeriod = 0.5f;
     static constexpr const char* display = "{0} FPS";
     static constexpr int kLargestBuildShown = 8;
+    // Set while a developer key has the counter shown: it then stays in any build.
+    static inline bool shownByKey = false;
 
     int m_FpsAccumulator = 0;
     float m_FpsNextPeriod = 0;  // real time, seconds

@@ -45,12 +45,17 @@ bool parseFloat(const std::string& s, float& out) {
 }  // namespace
 
 void ReflectionSetiings::start() {
+    BuildSliders();
+}
+
+std::vector<eng::Slider*> ReflectionSetiings::BuildSliders() {
+    std::vector<eng::Slider*> made;
     eng::Behaviour* target = bheaviour.get();
     eng::Slider* slider = mainSlider.get();
     if (!target || !slider) {
         eng::Log::warning("ReflectionSetiings on " + gameObject().path() +
                           " needs a behaviour (bheaviour) and a template slider (mainSlider).");
-        return;
+        return made;
     }
     const void* owner = static_cast<const eng::Component*>(target);
     eng::Transform* parent = slider->transform().parent();
@@ -86,8 +91,10 @@ void ReflectionSetiings::start() {
             if (ReflectionSetiings* me = self.get())
                 me->UpdateFieldsValues(name, std::string(buf, end), isBool);
         });
+        made.push_back(s);
     }
     slider->gameObject().setActive(false);
+    return made;
 }
 
 bool ReflectionSetiings::UpdateFieldsValues(const std::string& fieldName, const std::string& value,

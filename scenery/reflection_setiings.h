@@ -3,6 +3,7 @@
 // decimal or switch field of a behaviour, ranging over four times the field's value either
 // side of 0 (0 to 1 for switches). Moving a slider writes its value back into the field.
 #include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/scene/registry.h"
@@ -22,6 +23,10 @@ class ReflectionSetiings : public Oru {
     // is no such field or the text does not fit it.
     bool UpdateFieldsValues(const std::string& fieldName, const std::string& value,
                             bool isBoolean = false);
+
+    // Makes the sliders (what the first frame does), hides the template and returns the copies
+    // in field order; none without a behaviour and a template.
+    std::vector<eng::Slider*> BuildSliders();
 
     // The run-time type name of a field kind, as the sliders are chosen by ("System.Int32").
     static const char* typeNameOf(eng::FieldKind kind);

@@ -1,5 +1,6 @@
 #include "scenery/take_screen_shot.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -23,10 +24,32 @@ std::string fileSafe(std::string name) {
 }
 }  // namespace
 
+namespace {
+// An absolute folder that exists or could be made.
+bool usableFolder(const std::filesystem::path& dir) {
+    if (dir.empty() || !dir.is_absolute()) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::filesystem::create_directories(dir, ec);
+    return !ec && std::filesystem::is_directory(dir, ec);
+}
+}  // namespace
+
+std::string takeScreenShot::folderFor(const char* xdgPictures, const char* home,
+                                      const std::string& dataFolder) {
+    if (xdgPictures && *xdgPictures && usableFolder(xdgPictures)) return xdgPictures;
+    if (home && *home) {
+        std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
+        if (usableFolder(pictures)) return pictures.string();
+    }
+    return dataFolder;
+}
+
 std::string takeScreenShot::folder() {
     const std::string& db = eng::PlayerPrefs::store().path();
-    if (!db.empty()) return std::filesystem::path(db).parent_path().string();
-    return eng::defaultDataDir();
+    std::string data =
+        db.empty() ? eng::defaultDataDir() : std::filesystem::path(db).parent_path().string();
+    return folderFor(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"), data);
 }
 
 std::string takeScreenShot::Capture(bool high) {

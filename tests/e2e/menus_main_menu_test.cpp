@@ -17,6 +17,7 @@
 #include "engine/ui/keyboard_navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "framework/oru_events.h"
 #include "menus/main_menu_ui.h"
 #include "menus_fixture.h"
 
@@ -240,11 +241,13 @@ TEST(MenusMainMenu, QualitySwitchSetsTheEngineLevelAndTicks) {
     run.press("HighBtn");
     EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("quality"), 1);
+    EXPECT_TRUE(game::OruEvents::isEffectsEnabled);
     EXPECT_FALSE(isActive(kLowTick));
     EXPECT_TRUE(isActive(kHighTick));
     run.press("LowBtn");
     EXPECT_EQ(eng::QualitySettings::getQualityLevel(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("quality"), 0);
+    EXPECT_FALSE(game::OruEvents::isEffectsEnabled);
     EXPECT_TRUE(isActive(kLowTick));
     EXPECT_FALSE(isActive(kHighTick));
 }

@@ -1,5 +1,8 @@
 // Quality, culling, screenshots, the frame-rate display, the tuning sliders and the gradient.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/time.h"
 #include "engine/platform/screen.h"
@@ -18,7 +21,9 @@
 #include "scenery/reflection_setiings.h"
 #include "scenery/reflection_target_to_parse.h"
 #include "scenery/take_screen_shot.h"
+#include "scenery/tuning_panel.h"
 #include "scenery_fixture.h"
+#include "tests/engine/store/temp_dir.h"
 
 namespace tbtest {
 namespace {
@@ -77,7 +82,32 @@ TEST_F(Diagnostics, TheCameraCullsWideAndDrawsWithTheViewItHadThatFrame) {
     EXPECT_FLOAT_EQ(cam->fieldOfView(), 65);
 }
 
-TEST_F(Diagnostics, ThreePressesOfGNameTheResolutionAndNumbersAndLeaveTheCounterAtThree) {
+// Shots go to a pictures folder of the test's own.
+class Shots : public Diagnostics {
+  protected:
+    void SetUp() override {
+        Diagnostics::SetUp();
+        const char* old = std::getenv("XDG_PICTURES_DIR");
+        hadPictures_ = old != nullptr;
+        if (old) oldPictures_ = old;
+        setenv("XDG_PICTURES_DIR", pictures_.str().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadPictures_)
+            setenv("XDG_PICTURES_DIR", oldPictures_.c_str(), 1);
+        else
+            unsetenv("XDG_PICTURES_DIR");
+        Diagnostics::TearDown();
+    }
+    TempDir pictures_;
+
+  private:
+    bool hadPictures_ = false;
+    std::string oldPictures_;
+};
+
+TEST_F(Shots, ThreePressesOfGNameTheResolutionAndNumbersAndLeaveTheCounterAtThree) {
+    EXPECT_EQ(takeScreenShot::folder(), pictures_.str());
     eng::Screen::setSize(1920, 1080);
     eng::ScreenCapture::clearHistory();
     eng::Object::create("Shots")->addComponent<takeScreenShot>();
@@ -99,7 +129,7 @@ TEST_F(Diagnostics, ThreePressesOfGNameTheResolutionAndNumbersAndLeaveTheCounter
     EXPECT_TRUE(eng::Log::contains("Screenshot " + shots[0].path));
 }
 
-TEST_F(Diagnostics, AProductNameWithSeparatorsStillWritesInsideTheDataFolder) {
+TEST_F(Shots, AProductNameWithSeparatorsStillWritesInsideThePicturesFolder) {
     std::string product = eng::Application::productName();
     eng::Application::setInfo("../../evil/name", eng::Application::identifier(),
                               eng::Application::version());
@@ -110,6 +140,25 @@ TEST_F(Diagnostics, AProductNameWithSeparatorsStillWritesInsideTheDataFolder) {
     eng::Application::setInfo(product, eng::Application::identifier(), eng::Application::version());
     EXPECT_EQ(path, takeScreenShot::folder() + "/.._.._evil_name_ScreenShot-800X600-0.png");
     eng::ScreenCapture::takePending();
+}
+
+TEST(ShotFolder, PicturesDirElsePicturesAtHomeMadeWhenMissingElseTheDataFolder) {
+    TempDir root;
+    const std::string data = root.str() + "/data";
+    const std::string pictures = root.str() + "/shots";
+    std::filesystem::create_directories(pictures);
+    const std::string home = root.str() + "/home";
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(takeScreenShot::folderFor(pictures.c_str(), home.c_str(), data), pictures);
+    // A relative or empty pictures folder is passed over; ~/Pictures is made.
+    EXPECT_EQ(takeScreenShot::folderFor("shots", home.c_str(), data), home + "/Pictures");
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Pictures"));
+    EXPECT_EQ(takeScreenShot::folderFor("", home.c_str(), data), home + "/Pictures");
+    // A home where nothing can be made (a file stands in its place), or none at all.
+    const std::string blocked = root.str() + "/file";
+    std::ofstream(blocked) << "x";
+    EXPECT_EQ(takeScreenShot::folderFor(nullptr, blocked.c_str(), data), data);
+    EXPECT_EQ(takeScreenShot::folderFor(nullptr, nullptr, data), data);
 }
 
 TEST_F(Diagnostics, ASteadySixtyFramesShowsSixtyFpsRefreshedTwiceASecond) {
@@ -190,6 +239,72 @@ TEST_F(Diagnostics, SlidersSpanFourTimesEachNumberAndMovingOneWritesTheFieldBack
     EXPECT_EQ(target->integer2, 9);
     EXPECT_FALSE(tuner->UpdateFieldsValues("nothing", "1"));
     EXPECT_TRUE(eng::Log::contains("no field nothing"));
+}
+
+TEST_F(Diagnostics, TheTuningPanelOpensOnlyOnATargetAndLaysOutLabelledSlidersAtTheValues) {
+    eng::Object* canvas = eng::Object::create("Canvas");
+    canvas->addComponent<eng::RectTransform>();
+    canvas->addComponent<eng::Canvas>();
+    eng::Object* panel = eng::Object::create("Panel", &canvas->transform());
+    panel->addComponent<eng::RectTransform>()->setSizeDelta({700, 400});  // room for 3 columns
+    auto* maker = panel->addComponent<ReflectionSetiings>();
+    maker->setEnabled(false);
+    eng::Object* tmpl = eng::Object::create("Slider", &panel->transform());
+    tmpl->addComponent<eng::RectTransform>()->setAnchoredPosition({-300, 100});
+    maker->mainSlider.reset(tmpl->addComponent<eng::Slider>());
+    eng::Object* label = eng::Object::create("Label", &tmpl->transform());
+    label->addComponent<eng::RectTransform>();
+    label->addComponent<eng::Text>();
+    panel->setActive(false);
+    auto* tuning = eng::Object::create("Tuning")->addComponent<TuningPanel>();
+    tuning->panel.reset(panel);
+    tuning->sliders.reset(maker);
+    tuning->targetType = "ReflectionTargetToParse";
+    tuning->columns = 3;
+    tuning->cell = {200, 50};
+    frame();
+
+    EXPECT_FALSE(tuning->Toggle());  // nothing tagged "Player" yet
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(eng::Log::contains("no ReflectionTargetToParse on an object tagged Player"));
+
+    eng::Object* bike = eng::Object::create("Bike");
+    bike->setTag("Player");
+    auto* target = bike->addComponent<ReflectionTargetToParse>();
+    ASSERT_TRUE(tuning->Toggle());
+    EXPECT_TRUE(panel->activeSelf());
+    frame();
+    ASSERT_EQ(panel->transform().childCount(), 8);
+    auto slider = [&](const char* field) {
+        return panel->transform().find(field)->gameObject().getComponent<eng::Slider>();
+    };
+    auto caption = [&](const char* field) {
+        return panel->transform()
+            .find(std::string(field) + "/Label")
+            ->gameObject()
+            .getComponent<eng::Text>()
+            ->text();
+    };
+    // Fields in declaration order, three to a row, centred, from the template's height down.
+    auto at = [&](const char* field) {
+        return slider(field)->getComponent<eng::RectTransform>()->anchoredPosition();
+    };
+    EXPECT_EQ(at("integer"), (eng::Vec2{-200, 100}));
+    EXPECT_EQ(at("integer3"), (eng::Vec2{200, 100}));
+    EXPECT_EQ(at("float1"), (eng::Vec2{-200, 50}));
+    EXPECT_EQ(at("boolVal"), (eng::Vec2{-200, 0}));
+    EXPECT_FLOAT_EQ(slider("float2")->value(), 0.5f);
+    EXPECT_EQ(caption("integer3"), "integer3  6");
+    EXPECT_EQ(caption("float1"), "float1  0.2");
+    EXPECT_EQ(caption("boolVal"), "boolVal  off");
+    slider("integer")->setValue(10.4f);  // a whole-number field moves in whole steps
+    EXPECT_EQ(target->integer, 10);
+    EXPECT_EQ(caption("integer"), "integer  10");
+    slider("boolVal")->setValue(1);
+    EXPECT_TRUE(target->boolVal);
+    EXPECT_EQ(caption("boolVal"), "boolVal  on");
+    EXPECT_TRUE(tuning->Toggle());
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(Diagnostics, TheGradientColoursByHeightAndLeavesEmptyOrFlatMeshesAlone) {

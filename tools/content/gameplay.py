@@ -213,6 +213,56 @@ def tutorial():
     return tutorial_panel
 
 
+TUNING = "Canvas/Tuning"
+TUNING_SLIDERS = TUNING + "/Panel/Sliders"
+
+
+def fps_counter():
+    """The frame rate with the accelerometer and resolution, small, at the left below the
+    lives and the mission briefing."""
+    return obj("FPSCounter", [rt((280, 100), (24, -250), (0, 1)),
+                              text("", 18, MUTED, align=0, bold=False), {"type": "FPSCounter"}])
+
+
+def tuning_slider():
+    """The slider the tuning panel copies for each field: a track, a fill, a handle the pointer
+    drags, and a label above it that names the field and shows its value."""
+    path = TUNING_SLIDERS + "/Slider"
+    return obj("Slider", [rt((300, 26), (0, 170)), image("panel", style.SESSION_TUTORIAL_TRACK,
+                                                            sliced=True, ppu=2.0),
+                          {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
+                           "fillRect": path + "/FillArea/Fill",
+                           "handleRect": path + "/HandleArea/Handle",
+                           "targetGraphic": path + "/HandleArea/Handle"}], [
+        obj("FillArea", [stretch((4, 4, 4, 4))], [
+            obj("Fill", [stretch(), image("panel", ORANGE, sliced=True, ppu=2.0, raycast=False)])]),
+        obj("HandleArea", [stretch((13, 0, 13, 0))], [
+            obj("Handle", [rt((34, 8)), image("circle", WHITE)])]),
+        obj("Label", [rt((300, 28), (0, 30)), text("", 20, WHITE, align=3, bold=False)]),
+    ])
+
+
+def tuning():
+    """The developer's tuning panel (F4): a slider for each number of the riding bike's
+    bikeController, made when the panel opens; dragging one changes the bike at once."""
+    # Left disabled: the panel has it build the sliders when it opens on the bike.
+    sliders = obj("Sliders", [stretch(), {"type": "ReflectionSetiings", "enabled": False,
+                                          "mainSlider": TUNING_SLIDERS + "/Slider"}],
+                  [tuning_slider()])
+    # Across the screen less a margin, so an upright phone shows two columns and a wide one
+    # three.
+    panel_obj = obj("Panel", [{"type": "RectTransform", "anchorMin": [0, 0.5],
+                               "anchorMax": [1, 0.5], "pivot": [0.5, 0.5],
+                               "sizeDelta": [-60, 560], "anchoredPosition": [0, -20]},
+                              image("panel", style.SESSION_NAVY, sliced=True, ppu=1.0)], [
+        label("TUNING: bikeController    (F4 closes)", 26, GOLD, rt((640, 40), (0, 240)),
+              name="Title"),
+        sliders], active=False)
+    return obj("Tuning", [stretch(), {"type": "TuningPanel", "panel": TUNING + "/Panel",
+                                      "sliders": TUNING_SLIDERS, "targetTag": "Player",
+                                      "targetType": "bikeController"}], [panel_obj])
+
+
 def please_wait():
     return obj("pnPleaseWait", [stretch(), image("white", style.SESSION_NAVY)], [
         label("PLEASE WAIT...", 44, WHITE, rt((600, 70)), name="Label")], active=False)
@@ -222,7 +272,8 @@ def canvas(missions, numbers):
     return obj("Canvas", [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 1},
                           canvas_scaler()], [
         hud(missions), obj("Countdown", [stretch()], numbers), obj("Notices", [stretch()]),
-        revive(), pause(), game_over(), level_complete(), tutorial(), please_wait()])
+        revive(), pause(), game_over(), level_complete(), tutorial(), fps_counter(), tuning(),
+        please_wait()])
 
 
 def game_manager(bike_count, numbers):
@@ -260,7 +311,7 @@ def curved_world():
     0.0015 rolls the camera by 3 degrees, swinging every 24 s, and the vertical one every 6 s."""
     return {"name": "CurvedWorld", "components": [{
         "type": "CurveController", "EndX": 0.0015, "EndY": 0.001, "SpeedToChange": 0.5,
-        "TimeToChange": 6, "Distance": 0.01, "canUpdate": True}]}
+        "TimeToChange": 6, "Distance": 0.3, "canUpdate": True}]}
 
 
 def scene(levels, bike_count, missions):
@@ -272,6 +323,11 @@ def scene(levels, bike_count, missions):
             {"type": "CameraController", "offset": [-4, 2.5, -9]},
             {"type": "cullFixer"}]},
         curved_world(),
+        {"name": "Quality", "components": [{"type": "QualityManager"}]},
+        # G and H save screenshots, F3 shows the frame rate, F4 opens the tuning panel.
+        {"name": "DeveloperKeys", "components": [
+            {"type": "takeScreenShot"},
+            {"type": "DeveloperKeys", "fpsCounter": "Canvas/FPSCounter", "tuning": TUNING}]},
         {"name": "Directional Light", "rotation": [50, -30, 0], "components": [
             {"type": "Light", "intensity": 1.1, "shadows": True}]},
         {"name": "Environment", "components": [{"type": "RenderEnvironment"}]},

@@ -39,6 +39,8 @@ def backdrop(camera_pos=(0, 2.4, -14), camera_rot=(-2, 0, 0), extra_cam=None, fo
     }
     if extra_cam:
         cam["components"].append(extra_cam)
+    # G and H save screenshots of the menus too.
+    cam["components"].append({"type": "takeScreenShot"})
     far = [[-140, -2], [-110, 9], [-80, 4], [-50, 14], [-20, 6], [10, 16], [40, 7], [70, 13],
            [100, 5], [140, 11]]
     mid = [[-90, -2], [-60, 3.5], [-35, 1.2], [-12, 4.2], [8, 1.6], [30, 4.8], [52, 1.4], [80, 3.6]]
