@@ -350,10 +350,16 @@ bool buildChallengeScene(const ChallengeLevel& lvl, OJson* scene, CourseInfo* in
     } else if (lvl.area == "Forest") {
         forestScenery(lvl, ci, extra);
     } else {
-        double water = 0;
+        // The sea's top: the sea object itself, or its first tile when it is laid in tiles.
+        double water = -0.1;
         if (scenery)
-            if (OJson* sea = childNamed(*scenery, "Sea"))
-                water = (*sea)["position"][1].get<double>();
+            if (OJson* sea = childNamed(*scenery, "Sea")) {
+                const OJson* top = sea;
+                if (!sea->contains("position") && sea->contains("children") &&
+                    !(*sea)["children"].empty())
+                    top = &(*sea)["children"][0];
+                if (top->contains("position")) water = (*top)["position"][1].get<double>();
+            }
         waterScenery(lvl, ci, water + 0.1, extra);
     }
     if (scenery)

@@ -173,12 +173,13 @@ TEST(SceneryPlaced, F3TogglesTheFrameRateAndF4TunesTheRidingBike) {
     Play p(c.content(), c.data(), "GamePlay");
     ASSERT_TRUE(p.ok());
     p.seconds(1);
-    EXPECT_TRUE(p.active("Canvas/FPSCounter"));  // a build of fewer than 9 scenes shows it
+    EXPECT_FALSE(p.active("Canvas/FPSCounter"));  // a build of 9 scenes or more hides it
+    p.tap("F3");
+    EXPECT_TRUE(p.active("Canvas/FPSCounter"));
+    p.seconds(1);
     EXPECT_NE(p.text("Canvas/FPSCounter").find(" FPS"), std::string::npos);
     p.tap("F3");
     EXPECT_FALSE(p.active("Canvas/FPSCounter"));
-    p.tap("F3");
-    EXPECT_TRUE(p.active("Canvas/FPSCounter"));
 
     auto* bike = eng::Object::findObjectOfType<bikeController>();
     ASSERT_NE(bike, nullptr);
