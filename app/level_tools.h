@@ -1,7 +1,8 @@
 #pragma once
 // Tools for making the levels of the bike game:
 //   trialbike make-levels [--content DIR]
-//       writes templates/levels/LevelNN.json from levels/courses.json
+//       writes templates/levels/LevelNN.json from levels/courses.json, and the course pieces
+//       of the endless ride, templates/pieces/NAME.json, from levels/pieces.json
 //   trialbike record-level N... | all [--content DIR] [--own-scene] [--tries N]
 //       finds a ride that finishes each level and writes it to levels/LevelNN.txt
 //   trialbike ride-level N [--content DIR] [--script FILE] [--own-scene] [--trace S]
