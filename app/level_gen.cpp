@@ -1030,6 +1030,8 @@ bool buildPiece(const PieceDesc& desc, OJson* piece, CourseInfo* info, std::stri
     root["components"] =
         OJson::array({{{"type", "CoursePiece"}, {"Piece", name}, {"Hard", desc.list == "hard"}}});
     OJson children = OJson::array();
+    // The start piece carries the area's sky and light for the whole ride.
+    if (start) children.push_back(environmentObject(look));
     if (start)
         children.push_back({{"name", "StartSpawnPoint"},
                             {"tag", "StartSpawnPoint"},

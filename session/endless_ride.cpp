@@ -19,6 +19,8 @@ TB_REGISTER(EndlessRide)
 
 namespace {
 
+constexpr int kStoreStep = 100;  // metres beyond the stored best between two writes while riding
+
 void show(const eng::Ref<eng::Text>& t, const std::string& text) {
     if (eng::Text* label = t.get()) label->setText(text);
 }
@@ -51,6 +53,7 @@ void EndlessRide::awake() {
 
 void EndlessRide::start() {
     storedBest_ = std::max(0, eng::PlayerPrefs::GetInt(keys::kBestDistance, 0));
+    bestBefore_ = storedBest_;
     if (eng::Object* bike = bike_.get()) startX_ = bike->transform().position().x;
     if (eng::Object* notice = NewBestNotice.get()) notice->setActive(false);
     showDistance();
@@ -62,6 +65,9 @@ void EndlessRide::update() {
         // Held within what the store keeps, however far a run goes.
         distance_ = int(std::min(std::floor(furthest_), 2.0e9f));
     }
+    // A long run is stored as it goes, so that a run cut short (the game killed) keeps most of
+    // it; the rest is stored when the run ends or the scene is left.
+    if (distance_ >= storedBest_ + kStoreStep) storeBest();
     showDistance();
     if (ended_) return;
     const GameManager2* session = GameManager2::Instance.get();
@@ -78,10 +84,10 @@ void EndlessRide::showDistance() {
 
 void EndlessRide::showRunEnd() {
     ended_ = true;
-    newBest_ = storeBest() || newBest_;
+    storeBest();
     show(OverDistanceText, metres(distance_));
     show(OverBestText, "BEST " + metres(storedBest_));
-    if (eng::Object* notice = NewBestNotice.get()) notice->setActive(newBest_);
+    if (eng::Object* notice = NewBestNotice.get()) notice->setActive(distance_ > bestBefore_);
     eng::Log::info("Endless ride over at " + metres(distance_) + " (best " + metres(storedBest_) +
                    ")");
 }

@@ -7,8 +7,9 @@
 //
 // The distance is the furthest the bike has been ahead of its start point, in whole metres
 // (rounded down): riding back or being put back at a checkpoint takes nothing off. The best is
-// stored when the run ends (the game-over panel comes up) and when the scene is left (restart,
-// main menu, quitting), only when it beats the stored one.
+// stored, only when it beats the stored one, when the run ends (the game-over panel comes up),
+// when the scene is left (restart, main menu, quitting) and every 100 m beyond the stored best
+// while riding.
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -65,7 +66,7 @@ class EndlessRide : public eng::Behaviour {
     int distance_ = 0;
     int storedBest_ = 0;
     int shown_ = -1;
-    bool newBest_ = false;
+    int bestBefore_ = 0;  // the stored best when the run began
     bool ended_ = false;
 };
 

@@ -16,6 +16,7 @@ builders. Run `python3 -m tools.content` from the repository root after changing
     loading.py           scenes/LoadingScene.json
     splash.py            scenes/Splash.json
     checkpoint_notice.py templates/ui/CheckPointNotice.json
+    endless.py           scenes/EndlessRide.json: the endless ride (course pieces, distance)
     generate.py          every generated file; writing and checking them
 
 Objects that behaviours and buttons refer to are named with ui.Ref("Name"), which becomes the
