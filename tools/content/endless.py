@@ -95,11 +95,14 @@ def course(content_dir):
 
 
 def hud():
-    distance_box = obj("DistanceBox", [rt((300, 88), (0, -24), TOP),
+    # Narrow enough to leave the lives box clear on a tall screen's 720 units.
+    distance_box = obj("DistanceBox", [rt((236, 88), (0, -24), TOP),
                                        image("panel", style.SESSION_ROUND_BUTTON, sliced=True,
                                              ppu=1.0, raycast=False)], [
-        label("0 m", 44, WHITE, rt((280, 52), (0, 12)), name="Distance"),
-        label("BEST 0 m", 22, GOLD, rt((280, 28), (0, -26)), name="Best", bold=False)])
+        label("0 m", 44, WHITE, rt((220, 52), (0, 12)), name="Distance",
+              fit={"bestFit": True, "minSize": 24, "maxSize": 44}),
+        label("BEST 0 m", 22, GOLD, rt((220, 28), (0, -26)), name="Best", bold=False,
+              fit={"bestFit": True, "minSize": 14, "maxSize": 22})])
     return obj("pnGamePlay", [stretch()], [
         obj("LivesBox", [rt((204, 88), (24, -24), (0, 1)),
                          image("panel", style.SESSION_ROUND_BUTTON, sliced=True, ppu=1.0,

@@ -41,15 +41,15 @@ def bottom_row():
 
 def endless_button():
     """ENDLESS, left of PLAY: the endless ride, with the best distance ridden under its caption."""
-    best = node("BestDistance", rect((0.5, 0), (230, 30), (0, 24)), [
+    best = node("BestDistance", rect((0.5, 0), (220, 30), (0, 24)), [
         text("", FontSize.CAPTION, WHITE, bold=False), {"type": "BestDistanceLabel"}])
-    btn = pill_button("EndlessBtn", "ENDLESS", style.BLUE, rect((0.5, 0.5), (250, 128), (-345, -60)),
+    btn = pill_button("EndlessBtn", "ENDLESS", style.BLUE, rect((0.5, 0.5), (230, 128), (-185, -60)),
                       [call(Ref("EndlessBtn"), "Oru", "LoadScene", "EndlessRide")],
                       size=FontSize.BUTTON, children=[best])
     btn["components"].append({"type": "Oru"})  # its LoadScene opens the ride
     for child in btn["children"]:
         if child["name"] == "Label":  # the caption, above the best distance
-            child["components"][0] = rect((0.5, 1), (240, 60), (0, -44))
+            child["components"][0] = rect((0.5, 1), (220, 60), (0, -44))
     return btn
 
 
@@ -140,7 +140,8 @@ def canvas():
         label("Tagline", "RIDE  \u2022  BALANCE  \u2022  CONQUER", FontSize.TAGLINE, INK,
               r=rect((0.5, 0.5), (700, 40), (0, -62))),
     ])
-    play = pill_button("PlayBtn", "PLAY", style.ORANGE, rect((0.5, 0.5), (400, 128), (0, -60)),
+    # PLAY and ENDLESS side by side, narrow enough for a tall screen's 720 units.
+    play = pill_button("PlayBtn", "PLAY", style.ORANGE, rect((0.5, 0.5), (330, 128), (110, -60)),
                        [mm("btn_Play")], size=FontSize.HERO_BUTTON, icon="play")
     endless = endless_button()
     loading = node("TemporaryLoading", stretch(),
