@@ -23,12 +23,14 @@
 //                     the pause panel, as a player would. Each simulated minute prints the
 //                     resident memory, the scene's object count, the course pieces, the distance,
 //                     the revives and the times sent back; the counters give the spread of memory
-//                     and object count from the first minute on.
+//                     and object count from the first minute on. TB_SOAK_ENDLESS_PULSED=1 pulses
+//                     the throttle (1 s on, 1 s off) instead, so the ride crashes again and again.
 //
 //   ./bench_soak --benchmark_filter=SoakHeadless
 //   TB_SOAK_FULL_LOG=1 ./bench_soak --benchmark_filter=SoakHeadless
 //   TB_SOAK_WINDOW_MINUTES=5 ./bench_soak --benchmark_filter=SoakWindow
 //   ./bench_soak --benchmark_filter=SoakEndless
+//   TB_SOAK_ENDLESS_PULSED=1 ./bench_soak --benchmark_filter=SoakEndless
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -318,16 +320,27 @@ void BM_SoakEndless(benchmark::State& state) {
                 minute, r.rssMiB, r.objects, r.pieces, r.metres, r.revives, r.sentBack, r.logLines);
             std::fflush(stdout);
         };
+        // TB_SOAK_ENDLESS_PULSED=1: the throttle 1 s on and 1 s off, too slow for the wide
+        // gaps, so the ride crashes, respawns and revives over and over.
+        const char* pulsedEnv = std::getenv("TB_SOAK_ENDLESS_PULSED");
+        const bool pulsed = pulsedEnv && std::strcmp(pulsedEnv, "1") == 0;
+        state.counters["pulsed"] = pulsed;
         const auto t0 = Clock::now();
         deliver(ScriptEvent::Kind::KeyDown, "Up");
         read(0);
         float lastX = bikeX();
-        long stillSince = 0;
+        long stillSince = 0, offeredAt = -1;
         const long frames = long(minutes) * 60 * kFps;
         for (long f = 1; f <= frames; ++f) {
+            if (pulsed && f % (2 * kFps) == 0) deliver(ScriptEvent::Kind::KeyDown, "Up");
+            if (pulsed && f % (2 * kFps) == kFps) deliver(ScriptEvent::Kind::KeyUp, "Up");
             rt.frame(1.0 / kFps);
-            if (shown("Canvas/pnRevive") && shown("Canvas/pnRevive/Card/ReviveCoinBtn") &&
-                !shown("Canvas/pnPleaseWait")) {
+            // One press per offer, once its card has slid in (it stays up while it slides out).
+            if (!shown("Canvas/pnRevive")) {
+                offeredAt = -1;
+            } else if (offeredAt < 0) {
+                offeredAt = f;
+            } else if (f - offeredAt == kFps && shown("Canvas/pnRevive/Card/ReviveCoinBtn")) {
                 deliver(ScriptEvent::Kind::Press, "ReviveCoinBtn");
                 ++revives;
             }
