@@ -136,11 +136,19 @@ TEST_F(EndlessRideTest, ObjectCountStaysFlatOverTenMinutesOfRiding) {
     std::map<int, size_t> objectsAt;  // minute -> scene objects
     size_t most = 0, mostPieces = 0;
     float lastX = 0, stuckSince = 0;
+    double offeredAt = -1;
     for (int minute = 1; minute <= 10; ++minute) {
         play.until(
             [&] {
-                if (play.active(gp::kRevive) && play.active(gp::kCoinButton))
+                // One tap per offer, once its card has slid in.
+                if (!play.active(gp::kRevive)) {
+                    offeredAt = -1;
+                } else if (offeredAt < 0) {
+                    offeredAt = play.time();
+                } else if (play.time() - offeredAt > 1 && play.active(gp::kCoinButton)) {
                     play.press("ReviveCoinBtn");
+                    offeredAt = 1e9;
+                }
                 // A bike standing still (on its back, say) goes back to its checkpoint, as a
                 // player would make it.
                 if (std::fabs(bikeX() - lastX) > 1) {
