@@ -119,9 +119,10 @@ TEST_F(EndlessRideTest, PiecesChainEndToEndAndTheHardOnesJoinAfterTheSwitchTime)
     EXPECT_GT(seen, 15);
 }
 
-// Ten simulated minutes with the throttle held (a revive for coins whenever one is offered):
+// Six simulated minutes with the throttle held (a revive for coins whenever one is offered):
 // the pool stops growing once the hard mix has joined, and so does every count of objects.
-TEST_F(EndlessRideTest, ObjectCountStaysFlatOverTenMinutesOfRiding) {
+// (bench_soak rides thirty.)
+TEST_F(EndlessRideTest, ObjectCountStaysFlatOverMinutesOfRiding) {
     content.preset(keys::kCoins, 1000000);
     content.writePresets();
     Play play(content.content(), content.data(), kScene, "never");
@@ -137,7 +138,8 @@ TEST_F(EndlessRideTest, ObjectCountStaysFlatOverTenMinutesOfRiding) {
     size_t most = 0, mostPieces = 0;
     float lastX = 0, stuckSince = 0;
     double offeredAt = -1;
-    for (int minute = 1; minute <= 10; ++minute) {
+    constexpr int kMinutes = 6;
+    for (int minute = 1; minute <= kMinutes; ++minute) {
         play.until(
             [&] {
                 // One tap per offer, once its card has slid in.
@@ -168,11 +170,11 @@ TEST_F(EndlessRideTest, ObjectCountStaysFlatOverTenMinutesOfRiding) {
     }
     EXPECT_FALSE(play.active(gp::kGameOver));
     EXPECT_LE(mostPieces, poolCap + 1) << "the pool and the start piece";
-    // From the fourth minute on the pool is whole: the count only moves by the odd notice or
+    // From the third minute on the pool is whole: the count only moves by the odd notice or
     // effect that comes and goes.
     EXPECT_LE(most, objectsAt[3] + 10);
-    EXPECT_NEAR(double(objectsAt[10]), double(objectsAt[3]), 10.0);
-    EXPECT_GT(bikeX(), 3000.f) << "a long ride, not a bike standing still";
+    EXPECT_NEAR(double(objectsAt[kMinutes]), double(objectsAt[3]), 10.0);
+    EXPECT_GT(bikeX(), 2500.f) << "a long ride, not a bike standing still";
 }
 
 // A fall into a pit of the piece the bike is on costs a life and brings the bike back at that
