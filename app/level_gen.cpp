@@ -13,6 +13,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Flat ground after the finish line: 4 s at the top speed of 12 m/s, with room to spare.
 constexpr double kRunOut = 70;
+// The bottom of a course piece's ground: the same for every piece, so that the cut faces of
+// pieces chained end to end line up.
+constexpr double kPieceBottom = -14;
 
 // ---- looks ---------------------------------------------------------------------------------
 
@@ -328,8 +331,10 @@ OJson signalLamp(const std::string& name, const std::string& color, bool active)
     return o;
 }
 
+// A checkpoint gate; with `signal` it carries the light that the session turns green (and so
+// the on-screen notice), without it the gate only records its respawn point.
 OJson checkpointObject(int index, const Gate& g, const std::string& levelName,
-                       const CourseInfo& info) {
+                       const CourseInfo& info, bool signal = true) {
     const std::string name = "CheckPoint" + std::to_string(index);
     const double gy = g.y + 1.5;
     OJson o;
@@ -342,18 +347,19 @@ OJson checkpointObject(int index, const Gate& g, const std::string& levelName,
     OJson respawn = {{"name", "RespawnPoint"},
                      {"position", vec(rx, info.groundY(g.x + rx) + 0.05 - gy, 0)}};
     const std::string base = levelName + "/" + name + "/Signal/";
-    OJson signal;
-    signal["name"] = "Signal";
-    signal["position"] = vec(0, 1.2, 1.6);
-    signal["components"] =
+    OJson light;
+    light["name"] = "Signal";
+    light["position"] = vec(0, 1.2, 1.6);
+    light["components"] =
         OJson::array({{{"type", "Signal"}, {"RedC", base + "Red"}, {"GreenC", base + "Green"}}});
-    signal["children"] =
+    light["children"] =
         OJson::array({signalLamp("Red", "#E5322D", true), signalLamp("Green", "#22D455", false)});
     o["children"] = OJson::array(
-        {respawn, signal,
+        {respawn, light,
          meshObject("PostL", vec(0, -0.75, 1.6), "Box", vec(0.12, 3, 0.12), "#F2F2F2"),
          meshObject("PostR", vec(0, -0.75, -1.6), "Box", vec(0.12, 3, 0.12), "#F2F2F2"),
          meshObject("Bar", vec(0, 0.8, 0), "Box", vec(0.1, 0.25, 3.3), "#F08A24")});
+    if (!signal) o["children"].erase(1);
     return o;
 }
 
@@ -719,20 +725,25 @@ void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, 
     }
 }
 
+// The scenery beside a course from x0 to x1. A course piece (`piece`) gets only what stands
+// within its own length, so that pieces chained end to end show no seam: no hills reaching past
+// its ends, no lighthouse, and open water only as wide as the piece.
 OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& info, double x0,
-                    double x1, double minY, double maxY, double lowestDeck) {
+                    double x1, double minY, double maxY, double lowestDeck, bool piece = false) {
     Rng rng(desc.seed * 7919u + unsigned(desc.number));
     OJson children = OJson::array();
     const bool sea = desc.area == "sea", forest = desc.area == "forest";
     const double far0 = sea ? 90 : 55, far1 = sea ? 150 : 85;
     const double water = lowestDeck - 1.4;  // the sea, below the lowest pier
     double hillBase = std::min(minY - 2, -4.0);
-    children.push_back(hillsObject("HillsNear", x0 - 60, x1 + 60, far0, hillBase,
-                                   sea ? water - 2 : maxY * 0.5 + 4,
-                                   sea ? water + 5 : maxY * 0.5 + 12, look.hillsNear, rng));
-    children.push_back(hillsObject("HillsFar", x0 - 90, x1 + 90, far1, hillBase,
-                                   sea ? water - 1 : maxY * 0.6 + 10,
-                                   sea ? water + 9 : maxY * 0.6 + 24, look.hillsFar, rng));
+    if (!piece) {
+        children.push_back(hillsObject("HillsNear", x0 - 60, x1 + 60, far0, hillBase,
+                                       sea ? water - 2 : maxY * 0.5 + 4,
+                                       sea ? water + 5 : maxY * 0.5 + 12, look.hillsNear, rng));
+        children.push_back(hillsObject("HillsFar", x0 - 90, x1 + 90, far1, hillBase,
+                                       sea ? water - 1 : maxY * 0.6 + 10,
+                                       sea ? water + 9 : maxY * 0.6 + 24, look.hillsFar, rng));
+    }
     int n = 0;
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     if (sea) {
@@ -742,8 +753,10 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
         OJson sea;
         sea["name"] = "Sea";
         sea["children"] = OJson::array();
-        const double seaX0 = x0 - 200, seaX1 = x1 + 200, tile = 40;
-        const int across = int(std::ceil((seaX1 - seaX0) / tile));
+        const double margin = piece ? 0 : 200;  // a piece is only as wide as itself
+        const double seaX0 = x0 - margin, seaX1 = x1 + margin;
+        const int across = std::max(1, int(std::ceil((seaX1 - seaX0) / 40)));
+        const double tile = (seaX1 - seaX0) / across;  // the tiles end where the sea does
         for (int i = 0; i < across; ++i)
             for (int k = 0; k < 4; ++k) {
                 OJson t =
@@ -792,15 +805,18 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
                                           rng.next() < 0.5 ? "#E8452C" : "#F5C542", false));
         }
         // A lighthouse beyond the finish.
-        OJson tower;
-        tower["name"] = "Lighthouse";
-        tower["position"] = vec(info.finishX + 18, water, 28);
-        tower["children"] = OJson::array(
-            {meshObject("Tower", vec(0, 6, 0), "Cylinder", vec(2.2, 12, 2.2), "#F4F4F4", false),
-             meshObject("Stripe", vec(0, 7, 0), "Cylinder", vec(2.25, 2, 2.25), "#D7322A", false),
-             meshObject("Lamp", vec(0, 12.8, 0), "Cylinder", vec(1.6, 1.6, 1.6), "#FFE27A",
-                        false)});
-        children.push_back(tower);
+        if (!piece) {
+            OJson tower;
+            tower["name"] = "Lighthouse";
+            tower["position"] = vec(info.finishX + 18, water, 28);
+            tower["children"] = OJson::array(
+                {meshObject("Tower", vec(0, 6, 0), "Cylinder", vec(2.2, 12, 2.2), "#F4F4F4", false),
+                 meshObject("Stripe", vec(0, 7, 0), "Cylinder", vec(2.25, 2, 2.25), "#D7322A",
+                            false),
+                 meshObject("Lamp", vec(0, 12.8, 0), "Cylinder", vec(1.6, 1.6, 1.6), "#FFE27A",
+                            false)});
+            children.push_back(tower);
+        }
     } else {
         for (double x = x0 + rng.range(2, 8); x < x1;
              x += rng.range(forest ? 6 : 10, forest ? 13 : 22)) {
@@ -1083,6 +1099,153 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
     // bent.
     bendMaterials(root);
     *level = std::move(root);
+    if (info) *info = std::move(ci);
+    return true;
+}
+
+bool readPieces(const std::string& path, std::vector<PieceDesc>* out, std::string* error) {
+    std::ifstream in(path);
+    if (!in) return fail(error, path + ": cannot read the file");
+    OJson j;
+    try {
+        j = OJson::parse(in, nullptr, true, true);
+    } catch (const std::exception& e) {
+        return fail(error, path + ": " + e.what());
+    }
+    if (!j.contains("pieces") || !j["pieces"].is_array())
+        return fail(error, path + ": expected {\"pieces\": [...]}");
+    if (j["pieces"].size() > size_t(kMaxCoursePieces))
+        return fail(error, path + ": " + std::to_string(j["pieces"].size()) + " pieces; at most " +
+                               std::to_string(kMaxCoursePieces));
+    out->clear();
+    int n = 0;
+    for (auto& p : j["pieces"]) {
+        ++n;
+        const std::string where = path + ": piece " + std::to_string(n) + ": ";
+        PieceDesc d;
+        try {
+            if (!p.is_object())
+                return fail(error, where + "expected {\"name\": ..., \"course\": [...]}");
+            d.name = p.at("name").get<std::string>();
+            d.list = p.at("list").get<std::string>();
+            d.area = p.value("area", std::string("meadow"));
+            if (p.contains("seed")) {
+                const OJson& s = p["seed"];
+                if (!s.is_number_unsigned() || s.get<unsigned long long>() > 4294967295ULL)
+                    return fail(error, where + "seed must be a whole number from 0 to 4294967295");
+                d.seed = unsigned(s.get<unsigned long long>());
+            } else {
+                d.seed = unsigned(n);
+            }
+            const OJson& course = p.at("course");
+            if (!course.is_array()) return fail(error, where + "course must be a list of pieces");
+            if (course.size() > size_t(kMaxPieces))
+                return fail(error, where + std::to_string(course.size()) +
+                                       " course pieces; at most " + std::to_string(kMaxPieces));
+            for (auto& c : course) d.course.push_back(c.get<std::string>());
+        } catch (const std::exception& e) {
+            return fail(error, where + e.what());
+        }
+        // The name becomes a file name: nothing that could leave the folder.
+        const bool plain = !d.name.empty() && d.name.size() <= 64 &&
+                           std::all_of(d.name.begin(), d.name.end(), [](char c) {
+                               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                      (c >= '0' && c <= '9') || c == '_';
+                           });
+        if (!plain)
+            return fail(error,
+                        where + "the name '" + d.name + "' must be 1 to 64 letters, digits or _");
+        for (const auto& other : *out)
+            if (other.name == d.name) return fail(error, where + "a second piece named " + d.name);
+        if (d.list != "start" && d.list != "easy" && d.list != "hard")
+            return fail(error, where + "list is start, easy or hard");
+        if (d.area != "meadow" && d.area != "forest" && d.area != "sea")
+            return fail(error, where + "area is meadow, forest or sea");
+        out->push_back(std::move(d));
+    }
+    return true;
+}
+
+bool buildPiece(const PieceDesc& desc, OJson* piece, CourseInfo* info, std::string* error) {
+    const Look& look = lookOf(desc.area);
+    const bool sea = desc.area == "sea", start = desc.list == "start";
+    const std::string& name = desc.name;
+    Builder b;
+    if (start) {
+        // A wall behind the start point, as a level has.
+        b.pts.push_back({-20, 9});
+        b.pts.push_back({-14, 9});
+        b.to(-13, 0);
+    }
+    b.to(0, 0);
+    // Level ground first, with the piece's checkpoint: a bike put back here stands on the flat.
+    if (!start) b.checkpoints.push_back({0.5, 0});
+    b.to(kPieceLeadIn, 0);
+    if (desc.course.size() > size_t(kMaxPieces))
+        return fail(error, name + ": more than " + std::to_string(kMaxPieces) + " course pieces");
+    for (const auto& step : desc.course) {
+        std::string err;
+        if (words(step).size() && words(step)[0] == "finish")
+            return fail(error, name + ": '" + step + "': a course piece has no finish");
+        if (!apply(b, step, sea, &err)) return fail(error, name + ": " + err);
+        if (b.x > kMaxPieceLength)
+            return fail(error, name + ": '" + step + "': the piece is longer than " +
+                                   std::to_string(int(kMaxPieceLength)) + " m");
+    }
+    // Pieces chain in any order, so every one must end where it began: at height 0.
+    if (std::fabs(b.y) > 1e-6) {
+        char at[64];
+        std::snprintf(at, sizeof at, "%.3f", b.y);
+        return fail(error, name + ": the piece ends at height " + at +
+                               "; it must end at 0, where the next piece begins");
+    }
+    const double length = b.x;
+
+    CourseInfo ci;
+    ci.ground = b.pts;
+    ci.startX = 0;
+    ci.finishX = length;
+    for (auto& c : b.checkpoints) ci.checkpoints.push_back(c.x);
+    ci.pieces = b.pieceStarts;
+    for (auto& p : b.pits) ci.gaps.push_back({p.x0, p.x1});
+    for (auto& o : b.obstacles) {
+        Footprint f = footprint(o);
+        ci.obstacles.push_back({o.x - f.halfW, o.x + f.halfW, o.y + f.height});
+    }
+    double minY = 0, maxY = 0;
+    for (auto& p : b.pts) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+
+    OJson root;
+    root["name"] = name;
+    root["components"] =
+        OJson::array({{{"type", "CoursePiece"}, {"Piece", name}, {"Hard", desc.list == "hard"}}});
+    OJson children = OJson::array();
+    // The start piece carries the area's sky and light for the whole ride.
+    if (start) children.push_back(environmentObject(look));
+    if (start)
+        children.push_back({{"name", "StartSpawnPoint"},
+                            {"tag", "StartSpawnPoint"},
+                            {"position", vec(0, 0.05, 0)}});
+    // The ground reaches as deep as every piece's, so that the seams line up below too.
+    children.push_back(groundObject(b.pts, look, std::min(minY - 4, kPieceBottom)));
+    int i = 0;
+    for (auto& c : b.checkpoints)
+        children.push_back(checkpointObject(++i, c, name, ci, /*signal=*/false));
+    i = 0;
+    for (auto& o : b.obstacles) children.push_back(obstacleObject(++i, o));
+    i = 0;
+    for (auto& p : b.pits) children.push_back(fallZoneObject(++i, p));
+    i = 0;
+    for (auto& beam : b.beams) children.push_back(beamObject(++i, beam, ci.groundY(beam.x)));
+    LevelDesc look_of{1, desc.area, 3, "", {}, desc.seed};
+    children.push_back(sceneryObject(look_of, look, ci, start ? -20 : 0, length, minY, maxY,
+                                     b.lowestDeck, /*piece=*/true));
+    children.push_back({{"name", "End"}, {"position", vec(length, 0, 0)}});
+    root["children"] = children;
+    *piece = std::move(root);
     if (info) *info = std::move(ci);
     return true;
 }

@@ -84,6 +84,32 @@ bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::stri
 // The template of one level and what was built. False with *error on a bad course piece.
 bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::string* error);
 
+// A course piece of the endless ride: a stretch of course built from the same pieces as a level
+// (no finish), made into a template that joins end to end with any other. Every piece starts and
+// ends at ground height 0, begins with kPieceLeadIn metres of level ground holding its checkpoint
+// (the bike comes back there after a crash on the piece) and has a child "End" where the next
+// piece begins. The start piece ("list": "start") has a wall behind it and the start point at
+// x = 0 instead of a checkpoint. The description (content/levels/pieces.json) holds, per piece,
+// its name (also its file name: letters, digits and "_"), its list ("start", "easy" or "hard"),
+// its area, seed and course.
+inline constexpr double kPieceLeadIn = 6;
+inline constexpr int kMaxCoursePieces = 100;
+
+struct PieceDesc {
+    std::string name;
+    std::string list;  // "start", "easy" or "hard"
+    std::string area = "meadow";
+    unsigned seed = 1;
+    std::vector<std::string> course;
+};
+
+// Reads every piece of a description file. False with *error on a malformed file.
+bool readPieces(const std::string& path, std::vector<PieceDesc>* out, std::string* error);
+
+// The template of one course piece (its ground from x = 0 to its "End") and what was built.
+// False with *error on a bad course piece or a piece that does not end at height 0.
+bool buildPiece(const PieceDesc& desc, OJson* piece, CourseInfo* info, std::string* error);
+
 // JSON in the layout of the hand-written content files: short values on one line.
 std::string formatJson(const OJson& j);
 

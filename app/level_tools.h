@@ -1,8 +1,9 @@
 #pragma once
 // Tools for making the levels of the bike game and of Challenge mode:
 //   trialbike make-levels [--content DIR]
-//       writes templates/levels/LevelNN.json from levels/courses.json, and the Challenge
-//       scenes scenes/AirportLevel_1.json ... from levels/challenge_courses.json
+//       writes templates/levels/LevelNN.json from levels/courses.json, the Challenge
+//       scenes scenes/AirportLevel_1.json ... from levels/challenge_courses.json, and the
+//       course pieces of the endless ride, templates/pieces/NAME.json, from levels/pieces.json
 //   trialbike record-level N... | all [--content DIR] [--own-scene] [--tries N] [--challenge]
 //       finds a ride that finishes each level and writes it to levels/LevelNN.txt (with
 //       --challenge, Challenge level N by its global number, to levels/AirportLevel_N.txt ...)

@@ -16,14 +16,27 @@
 // With TB_SOAK_FULL_LOG=1 the log is filled to its cap with lines of a typical length before
 // the first reading, as hours of play would leave it; every reading is then after the cap.
 //
+//   BM_SoakEndless    the endless ride ("EndlessRide") headless for TB_SOAK_ENDLESS_MINUTES
+//                     (default 30) minutes of simulated time, as fast as it runs: the throttle
+//                     held, a revive for coins whenever one is offered (the store holds plenty),
+//                     and a bike that has stood still for 8 s sent back to its checkpoint from
+//                     the pause panel, as a player would. Each simulated minute prints the
+//                     resident memory, the scene's object count, the course pieces, the distance,
+//                     the revives and the times sent back; the counters give the spread of memory
+//                     and object count from the first minute on. TB_SOAK_ENDLESS_PULSED=1 pulses
+//                     the throttle (1 s on, 1 s off) instead, so the ride crashes again and again.
+//
 //   ./bench_soak --benchmark_filter=SoakHeadless
 //   TB_SOAK_FULL_LOG=1 ./bench_soak --benchmark_filter=SoakHeadless
 //   TB_SOAK_WINDOW_MINUTES=5 ./bench_soak --benchmark_filter=SoakWindow
+//   ./bench_soak --benchmark_filter=SoakEndless
+//   TB_SOAK_ENDLESS_PULSED=1 ./bench_soak --benchmark_filter=SoakEndless
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,12 +50,18 @@
 #include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/scene/scene_manager.h"
 #include "framework/oru.h"
 #include "framework/oru_events.h"
+#include "persistence/store_keys.h"
+#include "scenery/course_piece.h"
+#include "session/endless_ride.h"
 #include "tests/support/virtual_display.h"
 
 namespace fs = std::filesystem;
@@ -242,5 +261,124 @@ void BM_SoakWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoakWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+struct EndlessReading {
+    int minute;
+    double rssMiB;
+    size_t objects, pieces, logLines;
+    int metres, revives, sentBack;
+};
+
+bool shown(const char* path) {
+    eng::Object* o = eng::Object::find(path);
+    return o && o->activeInHierarchy();
+}
+
+void BM_SoakEndless(benchmark::State& state) {
+    const int minutes = int(minutesFromEnv("TB_SOAK_ENDLESS_MINUTES", 30));
+    constexpr int kFps = 60;
+    for (auto _ : state) {
+        eng::Log::setEcho(false);
+        eng::Log::clear();
+        game::OruEvents::Reset();
+        ScratchStore data;
+        GameRuntime rt;
+        std::string error;
+        Options o = soakOptions(data.str(), Options::Mode::Headless);
+        o.scene = "EndlessRide";
+        o.ads = "never";
+        if (!rt.start(o, &error)) return state.SkipWithError(error.c_str());
+        rt.store().setInt(game::keys::kCoins, 2000000000);
+        HeadlessRunner input(rt);
+        auto deliver = [&](ScriptEvent::Kind kind, const std::string& name) {
+            ScriptEvent e;
+            e.kind = kind;
+            e.name = name;
+            input.deliver(e);
+        };
+        auto bikeX = [] {
+            eng::Object* bike = eng::Object::findWithTag("Player");
+            return bike ? bike->transform().position().x : 0.f;
+        };
+        auto countPieces = [] {
+            size_t n = 0;
+            for (eng::Object* obj : eng::Engine::get().sceneObjects())
+                if (!obj->isDestroyed() && obj->getComponent<game::CoursePiece>()) ++n;
+            return n;
+        };
+        std::vector<EndlessReading> readings;
+        int revives = 0, sentBack = 0;
+        auto read = [&](int minute) {
+            auto* ride = eng::Object::findObjectOfType<game::EndlessRide>();
+            readings.push_back({minute, residentMiB(), eng::Engine::get().objectCount(),
+                                countPieces(), eng::Log::entries().size(),
+                                ride ? ride->distance() : -1, revives, sentBack});
+            const EndlessReading& r = readings.back();
+            std::printf(
+                "endless: minute %2d: %.2f MiB resident, %zu objects, %zu pieces, %d m, "
+                "%d revives, %d sent back, %zu log lines\n",
+                minute, r.rssMiB, r.objects, r.pieces, r.metres, r.revives, r.sentBack, r.logLines);
+            std::fflush(stdout);
+        };
+        // TB_SOAK_ENDLESS_PULSED=1: the throttle 1 s on and 1 s off, too slow for the wide
+        // gaps, so the ride crashes, respawns and revives over and over.
+        const char* pulsedEnv = std::getenv("TB_SOAK_ENDLESS_PULSED");
+        const bool pulsed = pulsedEnv && std::strcmp(pulsedEnv, "1") == 0;
+        state.counters["pulsed"] = pulsed;
+        const auto t0 = Clock::now();
+        deliver(ScriptEvent::Kind::KeyDown, "Up");
+        read(0);
+        float lastX = bikeX();
+        long stillSince = 0, offeredAt = -1;
+        const long frames = long(minutes) * 60 * kFps;
+        for (long f = 1; f <= frames; ++f) {
+            if (pulsed && f % (2 * kFps) == 0) deliver(ScriptEvent::Kind::KeyDown, "Up");
+            if (pulsed && f % (2 * kFps) == kFps) deliver(ScriptEvent::Kind::KeyUp, "Up");
+            rt.frame(1.0 / kFps);
+            // One press per offer, once its card has slid in (it stays up while it slides out).
+            if (!shown("Canvas/pnRevive")) {
+                offeredAt = -1;
+            } else if (offeredAt < 0) {
+                offeredAt = f;
+            } else if (f - offeredAt == kFps && shown("Canvas/pnRevive/Card/ReviveCoinBtn")) {
+                deliver(ScriptEvent::Kind::Press, "ReviveCoinBtn");
+                ++revives;
+            }
+            if (shown("Canvas/pnGameOver")) {
+                state.SkipWithError("the run ended on the game-over panel");
+                break;
+            }
+            const float x = bikeX();
+            if (std::fabs(x - lastX) > 1) {
+                lastX = x;
+                stillSince = f;
+            } else if (f - stillSince > 8 * kFps && shown("Canvas/pnGamePlay")) {
+                deliver(ScriptEvent::Kind::Press, "btnPause");
+                rt.frame(1.0 / kFps);
+                deliver(ScriptEvent::Kind::Press, "btnBackToCheckpoint");
+                ++sentBack;
+                stillSince = f;
+            }
+            if (f % (60 * kFps) == 0) read(int(f / (60 * kFps)));
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        rt.shutdown();
+        state.SetIterationTime(seconds);
+        if (readings.size() < 2) return;
+        auto from = readings.begin() + 1;  // from the first minute on
+        auto [rlo, rhi] = std::minmax_element(from, readings.end(),
+                                              [](auto& a, auto& b) { return a.rssMiB < b.rssMiB; });
+        auto [olo, ohi] = std::minmax_element(
+            from, readings.end(), [](auto& a, auto& b) { return a.objects < b.objects; });
+        state.counters["rss_spread_after_min1_MiB"] = rhi->rssMiB - rlo->rssMiB;
+        state.counters["objects_min"] = double(olo->objects);
+        state.counters["objects_max"] = double(ohi->objects);
+        state.counters["metres"] = readings.back().metres;
+        state.counters["revives"] = readings.back().revives;
+        state.counters["sent_back"] = readings.back().sentBack;
+        state.counters["simulated_minutes"] = readings.back().minute;
+    }
+}
+BENCHMARK(BM_SoakEndless)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

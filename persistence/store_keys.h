@@ -43,6 +43,8 @@ inline constexpr const char* kNumber = "number";  // integer, default 0
 // The player's master volume in percent, 0 to 100 (values outside are held to the range).
 inline constexpr const char* kMasterVolume = "masterVolume";  // integer, default 100
 inline constexpr int kMasterVolumeDefault = 100;
+// The endless ride's best distance in whole metres.
+inline constexpr const char* kBestDistance = "bestDistance";  // integer, default 0
 
 // "Level_" + n: stars won on template level n (0 to 3), default 0.
 std::string levelStars(int n);

@@ -4,6 +4,7 @@
 #include "scenery/auto_move_and_rotate.h"
 #include "scenery/blinking_text.h"
 #include "scenery/child_maker.h"
+#include "scenery/course_piece.h"
 #include "scenery/cull_fixer.h"
 #include "scenery/curve_controller.h"
 #include "scenery/destroy_me.h"
@@ -42,6 +43,7 @@ void registerSceneryComponentTypes() {
     ChildMaker::staticType();
     cullFixer::staticType();
     CurveController::staticType();
+    CoursePiece::staticType();
     DestroyMe::staticType();
     DeveloperKeys::staticType();
     DontDestroyOnLoad::staticType();

@@ -1,6 +1,8 @@
 #include "session/component_types.h"
 
+#include "session/best_distance_label.h"
 #include "session/checkpoint_signal.h"
+#include "session/endless_ride.h"
 #include "session/game_controller.h"
 #include "session/game_end.h"
 #include "session/game_manager.h"
@@ -28,6 +30,8 @@ namespace game {
 
 void registerSessionComponentTypes() {
     Signal::staticType();
+    BestDistanceLabel::staticType();
+    EndlessRide::staticType();
     GameManager2::staticType();
     HoldButton::staticType();
     LevelLabel::staticType();

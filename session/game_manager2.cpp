@@ -258,6 +258,9 @@ void GameManager2::CancelRevive() {
 }
 
 void GameManager2::ReviveUsingCoin() {
+    // Only a crash being handled can be revived: a second tap while the card slides out must
+    // neither charge again nor put the riding bike back at its checkpoint.
+    if (!isOver) return;
     const int coins = Preferences::Instance().Coins();
     if (coins < kRevivePrice) return;
     Preferences::Instance().Coins(coins - kRevivePrice);
@@ -271,7 +274,7 @@ void GameManager2::ReviveWatchVideo() {
 }
 
 void GameManager2::RewardRevive(bool completed) {
-    if (completed) btn_reSpawn();
+    if (completed && isOver) btn_reSpawn();
 }
 
 void GameManager2::btn_reSpawn() {

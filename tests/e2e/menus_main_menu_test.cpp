@@ -190,13 +190,14 @@ TEST(MenusMainMenu, TabAndArrowsMoveAVisibleFocusAndReturnPressesIt) {
     EXPECT_EQ(navigation()->focused(), nullptr);
     // Tab goes through every control of the screen in reading order and comes round again.
     std::vector<std::string> order;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         tap(run, "Tab");
         order.push_back(focusedName());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ChallengeBtn", "SettingsBtn", "ExitBtn", "PlayBtn",
-                                               "RateBtn", "MoreGamesBtn", "FreeCoinsBtn",
-                                               "PrivacyBtn", "ChallengeBtn", "SettingsBtn"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"ChallengeBtn", "SettingsBtn", "ExitBtn",
+                                               "EndlessBtn", "PlayBtn", "RateBtn", "MoreGamesBtn",
+                                               "FreeCoinsBtn", "PrivacyBtn", "ChallengeBtn",
+                                               "SettingsBtn"}));
     EXPECT_TRUE(isActive("Canvas/TopBar/SettingsBtn/FocusRing"));
     // Arrows go to the nearest control that way, sideways distance counting double.
     tap(run, "Down");

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
+#include "persistence/preferences.h"
 #include "persistence/store_keys.h"
 #include "session/checkpoint_signal.h"
 #include "session/level_manager.h"
@@ -252,6 +253,12 @@ TEST(Crash, ACoinReviveLeavesNoCoinsAndTheNextCrashEndsTheRun) {
     EXPECT_NEAR(musicVolume(), 0.13f, 1e-6);
     g.seconds(0.25);
     EXPECT_TRUE(g.active("UI/pnRevive"));  // still sliding out
+    // A second tap on the sliding card buys nothing: no coins taken, no second respawn.
+    Preferences::Instance().Coins(1000);
+    session()->ReviveUsingCoin();
+    EXPECT_EQ(g.pref(keys::kCoins, -1), 1000);
+    EXPECT_EQ(respawns.count(), 1);
+    Preferences::Instance().Coins(0);
     g.seconds(0.3);
     EXPECT_FALSE(g.active("UI/pnRevive"));
     EXPECT_EQ(cardY(), -1200.f);

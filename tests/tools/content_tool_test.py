@@ -30,8 +30,10 @@ class CheckTest(unittest.TestCase):
         self.content = tempfile.mkdtemp(prefix="content-tool-test-")
         self.addCleanup(shutil.rmtree, self.content)
         levels = [os.path.relpath(p, generate.CONTENT)
-                  for p in glob.glob(os.path.join(generate.CONTENT, "templates/levels/*.json"))]
-        sources = ["templates/bikes/Bike0.json", "levels/courses.json"] + levels
+                  for pattern in ("templates/levels/*.json", "templates/pieces/*.json")
+                  for p in glob.glob(os.path.join(generate.CONTENT, pattern))]
+        sources = ["templates/bikes/Bike0.json", "levels/courses.json",
+                   "levels/pieces.json"] + levels
         for path in list(generate.made_files(generate.CONTENT)) + sources:
             os.makedirs(os.path.dirname(os.path.join(self.content, path)), exist_ok=True)
             shutil.copy(os.path.join(generate.CONTENT, path), os.path.join(self.content, path))

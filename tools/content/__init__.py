@@ -18,6 +18,7 @@ builders. Run `python3 -m tools.content` from the repository root after changing
     splash.py            scenes/Splash.json
     checkpoint_notice.py templates/ui/CheckPointNotice.json
     challenge_level.py   templates/challenge/LevelUI.json: the Challenge levels' interface
+    endless.py           scenes/EndlessRide.json: the endless ride (course pieces, distance)
     generate.py          every generated file; writing and checking them
 
 Objects that behaviours and buttons refer to are named with ui.Ref("Name"), which becomes the

@@ -4,7 +4,8 @@ Writes the generated content (the menu and session scenes, the checkpoint notice
 store's bikes 1 to 3) into content/, or into --out DIR laid out as content/ is. --check writes
 nothing: it makes the files in a temporary folder and exits with status 1, naming each file,
 when content/ differs from them. --content DIR reads the hand-written sources (Bike0.json,
-levels/courses.json and the level templates) from DIR and, with --check, compares with DIR.
+levels/courses.json, levels/pieces.json, and the level and course-piece templates that
+`trialbike make-levels` makes) from DIR and, with --check, compares with DIR.
 Run from the repository root."""
 import argparse
 import sys

@@ -3,13 +3,13 @@ import difflib
 import os
 import tempfile
 
-from . import (bikes, challenge_level, checkpoint_notice, gameplay, level_selection, loading,
-               main_menu, splash, template_menu, vehicle_selection)
+from . import (bikes, challenge_level, checkpoint_notice, endless, gameplay, level_selection,
+               loading, main_menu, splash, template_menu, vehicle_selection)
 from .json_writer import ContentError, write_file
 
 # Each module's files(content_dir) returns {path under content/: text}.
 MAKERS = [main_menu, level_selection, vehicle_selection, bikes, gameplay, loading, splash,
-          checkpoint_notice, template_menu, challenge_level]
+          checkpoint_notice, template_menu, challenge_level, endless]
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 REGENERATE = "python3 -m tools.content"

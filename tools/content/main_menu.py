@@ -6,7 +6,7 @@ from .scenery import backdrop, display_bike, solid
 from .style import FontSize, INK, WHITE
 from .ui import (MIDDLE_LEFT, Ref, call, canvas_root, card_header, coin_counter, icon_image, image,
                  label, modal, node, pill_button, rect, round_button, scene, shadowed_title,
-                 slider, stretch, top_bar, top_bar_button)
+                 slider, stretch, text, top_bar, top_bar_button)
 
 PATH = "scenes/MainMenu.json"
 HEADER = [
@@ -37,6 +37,20 @@ def bottom_row():
                      caption=caption)
         for i, (name, icon, color, op, caption) in enumerate(buttons)
     ])
+
+
+def endless_button():
+    """ENDLESS, left of PLAY: the endless ride, with the best distance ridden under its caption."""
+    best = node("BestDistance", rect((0.5, 0), (220, 30), (0, 24)), [
+        text("", FontSize.CAPTION, WHITE, bold=False), {"type": "BestDistanceLabel"}])
+    btn = pill_button("EndlessBtn", "ENDLESS", style.BLUE, rect((0.5, 0.5), (230, 128), (-185, -60)),
+                      [call(Ref("EndlessBtn"), "Oru", "LoadScene", "EndlessRide")],
+                      size=FontSize.BUTTON, children=[best])
+    btn["components"].append({"type": "Oru"})  # its LoadScene opens the ride
+    for child in btn["children"]:
+        if child["name"] == "Label":  # the caption, above the best distance
+            child["components"][0] = rect((0.5, 1), (220, 60), (0, -44))
+    return btn
 
 
 def tick(name):
@@ -137,8 +151,10 @@ def canvas():
         label("Tagline", "RIDE  \u2022  BALANCE  \u2022  CONQUER", FontSize.TAGLINE, INK,
               r=rect((0.5, 0.5), (700, 40), (0, -62))),
     ])
-    play = pill_button("PlayBtn", "PLAY", style.ORANGE, rect((0.5, 0.5), (400, 128), (0, -60)),
+    # PLAY and ENDLESS side by side, narrow enough for a tall screen's 720 units.
+    play = pill_button("PlayBtn", "PLAY", style.ORANGE, rect((0.5, 0.5), (330, 128), (110, -60)),
                        [mm("btn_Play")], size=FontSize.HERO_BUTTON, icon="play")
+    endless = endless_button()
     loading = node("TemporaryLoading", stretch(),
                    [image("white", style.LOADING_SHADE, raycast=True)], [
         label("LoadingText", "LOADING...", FontSize.SCREEN_TITLE, WHITE,
@@ -162,7 +178,8 @@ def canvas():
     # buttons on a tall one (the camera frames it there, see files()).
     bike_window = node("BikeWindow", rect((1, 0.5), (360, 300), (-200, -20)))
     bike_window_tall = node("BikeWindowTall", rect((0.5, 0), (640, 270), (0, 350)))
-    children = [bike_window, bike_window_tall, bar, title, play, bottom_row(), settings_panel(),
+    children = [bike_window, bike_window_tall, bar, title, play, endless, bottom_row(),
+                settings_panel(),
                 exit_panel(), congrats_panel(), loading]
     return canvas_root(CANVAS, children, behaviour)
 
