@@ -625,6 +625,18 @@ void addComponent(OJson& o, OJson component) {
     o["components"].push_back(std::move(component));
 }
 
+// Removes every component of `type` from o and its children.
+void dropComponents(OJson& o, const char* type) {
+    if (o.contains("components")) {
+        OJson kept = OJson::array();
+        for (auto& c : o["components"])
+            if (c.value("type", "") != type) kept.push_back(c);
+        o["components"] = kept;
+    }
+    if (o.contains("children"))
+        for (auto& c : o["children"]) dropComponents(c, type);
+}
+
 OJson* childNamed(OJson& o, const char* name) {
     if (!o.contains("children")) return nullptr;
     for (auto& c : o["children"])
@@ -847,6 +859,10 @@ OJson sceneryObject(const LevelDesc& desc, const Look& look, const CourseInfo& i
         }
     }
     addAmbientMotion(desc, info, x0, x1, maxY, far0, far1, children);
+    // A course piece keeps fixed colours: the spawner orders its pieces from the same random
+    // numbers, and a piece's looks must not decide which piece comes next.
+    if (piece)
+        for (auto& c : children) dropComponents(c, "MaterialRandomChanger");
     OJson o;
     o["name"] = "Scenery";
     o["children"] = children;
