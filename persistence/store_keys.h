@@ -34,8 +34,8 @@ inline constexpr const char* kPlayerIndex = "PlayerIndex";              // integ
 inline constexpr const char* kTotalCurrency = "TotalCurrency";          // integer, default 0
 inline constexpr const char* kAlreadyShownCount = "AlreadyShownCount";  // integer, default 0
 // 0 tilt, 1 touch; read by template levels, default 1.
-inline constexpr const char* kController = "Controller";                // integer, default 1
-inline constexpr const char* kNumber = "number";                        // integer, default 0
+inline constexpr const char* kController = "Controller";  // integer, default 1
+inline constexpr const char* kNumber = "number";          // integer, default 0
 // The player's master volume in percent, 0 to 100 (values outside are held to the range).
 inline constexpr const char* kMasterVolume = "masterVolume";  // integer, default 100
 inline constexpr int kMasterVolumeDefault = 100;

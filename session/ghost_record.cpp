@@ -147,8 +147,7 @@ std::optional<GhostRecord> GhostRecord::decode(std::string_view text, std::strin
         if (!j.contains("format") || !j["format"].is_number_integer())
             return fail("it has no format");
         if (j["format"].get<int>() != kFormat)
-            return fail("it has format " + j["format"].dump() + ", not " +
-                        std::to_string(kFormat));
+            return fail("it has format " + j["format"].dump() + ", not " + std::to_string(kFormat));
         if (!j.contains("check") || !j["check"].is_string()) return fail("it has no checksum");
         const std::string check = j["check"].get<std::string>();
         Json rest = j;

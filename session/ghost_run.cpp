@@ -60,7 +60,8 @@ void describeRiding(const eng::Object& o, const std::string& path, std::string& 
                             dynamic_cast<const eng::WheelCollider*>(comp) ||
                             dynamic_cast<const bikeController*>(comp);
         if (!riding) continue;
-        eng::Json fields = eng::writeFields(static_cast<const void*>(comp), comp->type().allFields());
+        eng::Json fields =
+            eng::writeFields(static_cast<const void*>(comp), comp->type().allFields());
         if (dynamic_cast<const bikeController*>(comp))
             for (const char* state : {"playerState", "horizontal", "Vertical", "stuckTime",
                                       "DotProduct", "localY", "backWheelLocalPos"})
@@ -209,7 +210,8 @@ void GhostRun::replay() {
     const bool sample = step_ % GhostRecord::kSampleEvery == 0 && step_ < r.steps();
     const bool end = step_ == r.steps();
     if (sample || end) {
-        const eng::Vec2 want = end ? r.finish() : r.track[size_t(step_ / GhostRecord::kSampleEvery)];
+        const eng::Vec2 want =
+            end ? r.finish() : r.track[size_t(step_ / GhostRecord::kSampleEvery)];
         const float off = distance(at, want);
         if (!(off <= Tolerance)) {
             char buf[160];
