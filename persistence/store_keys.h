@@ -48,6 +48,9 @@ std::string playerPurchased(int i);
 std::string bikeUnlock(int i);
 // scene name + "BestScore": best score on that template level, default 0.
 std::string bestScore(std::string_view sceneName);
+// "GhostRun_" + scene name: the stored best run of that template level, which its ghost rides
+// again (a JSON text, see session/ghost_record.h), default empty.
+std::string ghostRun(std::string_view sceneName);
 // "TryCount_Level_" + n: tries on level n, default 0.
 std::string tryCount(int n);
 

@@ -103,10 +103,6 @@ int8_t sign(float v) {
 
 }  // namespace
 
-std::string ghostRecordKey(std::string_view sceneName) {
-    return "GhostRun_" + std::string(sceneName);
-}
-
 std::string ghostHash(std::string_view bytes) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) {

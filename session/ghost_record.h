@@ -49,8 +49,6 @@ struct GhostRecord {
     static std::optional<GhostRecord> decode(std::string_view text, std::string* why);
 };
 
-// The settings-store key of a level's record.
-std::string ghostRecordKey(std::string_view sceneName);
 // 16 hexadecimal digits (64-bit FNV-1a) of the bytes.
 std::string ghostHash(std::string_view bytes);
 

@@ -22,6 +22,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/player_prefs.h"
 #include "framework/oru_events.h"
+#include "persistence/store_keys.h"
 #include "riding/bike_controller.h"
 #include "riding/ik_control.h"
 #include "riding/input_controller.h"
@@ -114,7 +115,7 @@ void GhostRun::start() {
     }
     const eng::SceneManager& scenes = eng::SceneManager::current();
     scene_ = scenes.activeSceneName();
-    key_ = ghostRecordKey(scene_);
+    key_ = keys::ghostRun(scene_);
     const std::string file = readFile(scenes.contentDir() + "/scenes/" + scene_ + ".json");
     if (file.empty()) {
         eng::Log::warning("GhostRun: the scene file of " + scene_ +

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/player_prefs.h"
+#include "persistence/store_keys.h"
 #include "session/game_end.h"
 #include "session/ghost_record.h"
 #include "session/ghost_run.h"
@@ -127,7 +128,7 @@ TEST(SessionGhostRun, AFasterSecondTryIsANewBestAndTheNextTryRacesItsGhost) {
     writeTrialLevel(c);
     Play p(c.content(), c.data(), kLevel);
     ASSERT_TRUE(p.ok());
-    const std::string key = ghostRecordKey(kLevel);
+    const std::string key = keys::ghostRun(kLevel);
     bool ghost = false;
 
     // First try, slow: a new best on a fresh store, with no ghost to race.

@@ -18,6 +18,7 @@
 #include "framework/oru.h"
 #include "framework/oru_button_events.h"
 #include "framework/oru_events.h"
+#include "persistence/store_keys.h"
 #include "riding/bike_controller.h"
 #include "riding/input_controller.h"
 #include "session/game_controller.h"
@@ -30,7 +31,7 @@ namespace game::testing {
 namespace {
 
 const char* const kLevel = "AirportLevel_1";
-const std::string kKey = ghostRecordKey(kLevel);
+const std::string kKey = keys::ghostRun(kLevel);
 
 Json obj(const std::string& name, Json components = Json::array(), Json children = Json::array(),
          bool active = true) {
