@@ -307,6 +307,14 @@ void GhostRun::dropGhost() {
     ghostBike_.reset();
 }
 
+void GhostRun::onValidate() {
+    const std::string me = gameObject().name() + ": GhostRun";
+    if (!(Alpha >= 0 && Alpha <= 1)) eng::Log::error(me + " needs an Alpha from 0 to 1");
+    // Below 0 (or not a number) every check fails and no record is ever shown.
+    if (!(Tolerance >= 0) || !std::isfinite(Tolerance))
+        eng::Log::error(me + " needs a Tolerance of 0 m or more");
+}
+
 void GhostRun::OnPlayerRespawn(const Sender&, const EventArgs&) {
     if (begun_) spoiled_ = true;
 }

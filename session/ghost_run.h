@@ -58,6 +58,7 @@ class GhostRun : public Oru {
     void onDestroy() override;
     void fixedUpdate() override;
     void update() override;
+    void onValidate() override;
 
   private:
     void OnGameComplete(const Sender& sender, const EventArgs& e);
