@@ -97,6 +97,30 @@ Json body(const GhostRecord& r) {
                 {"track", toBase64(trackBytes(r.track))}};
 }
 
+// A record nests one level deep. Deeper text is refused before it is parsed: the JSON library
+// frees nested values recursively, and a few hundred thousand levels would overflow the stack.
+bool nestsAtMost(std::string_view text, int most) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > most) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 int8_t sign(float v) {
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
@@ -137,6 +161,7 @@ std::optional<GhostRecord> GhostRecord::decode(std::string_view text, std::strin
         return std::nullopt;
     };
     if (text.size() > kMaxTextBytes) return fail("it is larger than any record");
+    if (!nestsAtMost(text, 2)) return fail("it is not a record");
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("it is not a record");
     try {

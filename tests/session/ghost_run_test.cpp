@@ -455,6 +455,11 @@ TEST(GhostRecord, DecodesWhatItEncodesAndRefusesDamagedData) {
     EXPECT_EQ(why, "its length is out of range");
     EXPECT_FALSE(GhostRecord::decode(R"({"format":1,"check":"00"})", &why));
     EXPECT_EQ(why, "its checksum does not match");
+    // Deep nesting is refused before it is parsed (freeing it would overflow the stack).
+    const std::string deep =
+        R"({"format":1,"game":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_FALSE(GhostRecord::decode(deep, &why));
+    EXPECT_EQ(why, "it is not a record");
 }
 
 // ---- control mode --------------------------------------------------------------------------
