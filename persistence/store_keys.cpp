@@ -11,6 +11,10 @@ std::string playerPurchased(int i) {
 std::string bikeUnlock(int i) {
     return "Bike" + std::to_string(i) + "unlock";
 }
+std::string ghostRun(std::string_view sceneName) {
+    return "GhostRun_" + std::string(sceneName);
+}
+
 std::string bestScore(std::string_view sceneName) {
     return std::string(sceneName) + "BestScore";
 }

@@ -33,7 +33,8 @@ inline constexpr const char* kNextLevelDefault = "Level_2";
 inline constexpr const char* kPlayerIndex = "PlayerIndex";              // integer, default 0
 inline constexpr const char* kTotalCurrency = "TotalCurrency";          // integer, default 0
 inline constexpr const char* kAlreadyShownCount = "AlreadyShownCount";  // integer, default 0
-inline constexpr const char* kController = "Controller";                // integer, 0 tilt, 1 touch
+// 0 tilt, 1 touch; read by template levels, default 1.
+inline constexpr const char* kController = "Controller";  // integer, default 1
 // The challenge store's upgrade items: each item's object name is the key of the steps bought
 // for it (integer, default 0, at most kUpgradeSteps).
 inline constexpr const char* kSpeedUpgrade = "SpeedUpgrade";
@@ -54,6 +55,9 @@ std::string playerPurchased(int i);
 std::string bikeUnlock(int i);
 // scene name + "BestScore": best score on that template level, default 0.
 std::string bestScore(std::string_view sceneName);
+// "GhostRun_" + scene name: the stored best run of that template level, which its ghost rides
+// again (a JSON text, see session/ghost_record.h), default empty.
+std::string ghostRun(std::string_view sceneName);
 // "TryCount_Level_" + n: tries on level n, default 0.
 std::string tryCount(int n);
 

@@ -82,6 +82,7 @@ void bikeController::awake() {
     if (auto* p = PlayerObject.get()) p->setActive(true);
     if (auto* r = RagdollObject.get()) r->setActive(false);
     playerState = PlayerStates::Idle;
+    if (replay_) return;
     if (eng::Object* spawn = eng::Object::findWithTag("StartSpawnPoint"))
         CurrentCheckPoint.reset(&spawn->transform());
     Oru::RetryCountLeft = 0;
@@ -89,12 +90,13 @@ void bikeController::awake() {
 }
 
 void bikeController::onEnable() {
+    planeHold = startRoutine(HoldPlane());
+    if (replay_) return;
     Oru::onEnable();
     OruEvents::OnGameStart.Subscribe(this, &bikeController::OnGameStart);
     OruEvents::OnPlayerRespawn.Subscribe(this, &bikeController::OnPlayerRespawn);
     OruEvents::OnGameComplete.Subscribe(this, &bikeController::OnGameComplete);
     OruEvents::OnGameEnd.Subscribe(this, &bikeController::OnGameEnd);
-    planeHold = startRoutine(HoldPlane());
 }
 
 void bikeController::onDisable() {
@@ -108,12 +110,13 @@ void bikeController::onDisable() {
 }
 
 void bikeController::start() {
+    bikeRigidBody.reset(getComponent<eng::Rigidbody>());
+    IsGameOver = false;
+    if (replay_) return;
     if (auto* cam = eng::Object::findObjectOfType<CameraController>()) {
         camScript.reset(cam);
         cam->target = camTarget;
     }
-    bikeRigidBody.reset(getComponent<eng::Rigidbody>());
-    IsGameOver = false;
     inputScript.reset(eng::Object::findObjectOfType<InputController>());
     PlayLoopSpound("EngineSound");
 }
@@ -173,6 +176,7 @@ void bikeController::BrakeWheels(float frontTorquePerKg, float rearTorquePerKg) 
 }
 
 void bikeController::fixedUpdate() {
+    if (replay_) return;  // driven by ReplayStep
     if (playerState == PlayerStates::GameOver) {
         IsGameOver = true;
         // Our own handler disables this behaviour, so this runs once.
@@ -182,6 +186,20 @@ void bikeController::fixedUpdate() {
     }
     if (playerState != PlayerStates::Alive) return;
     if (!bikeRigidBody) return;  // nothing to drive
+    DotProduct = Vec3::dot(Vec3::right(), transform().forward());
+    BikeFilpped = DotProduct < 0.2f;
+    DriveStep();
+    if (BikeFilpped && (grounded(0) || grounded(1))) BikeFilpped = false;
+}
+
+void bikeController::ReplayStep(bool drive, float lean, float throttle) {
+    if (!replay_) return;
+    // The first steps of a replay can come before this bike's first frame.
+    if (!bikeRigidBody) bikeRigidBody.reset(getComponent<eng::Rigidbody>());
+    playerState = drive ? PlayerStates::Alive : PlayerStates::Idle;
+    if (!drive || !bikeRigidBody) return;
+    horizontal = lean;
+    Vertical = throttle;
     DotProduct = Vec3::dot(Vec3::right(), transform().forward());
     BikeFilpped = DotProduct < 0.2f;
     DriveStep();
@@ -208,7 +226,7 @@ void bikeController::DriveStep() {
         anim->SetFloat("posex", horizontal);
         anim->SetFloat("posey", Vertical);
     }
-    if (auto* engineSound = SoundController::engineSound())
+    if (auto* engineSound = replay_ ? nullptr : SoundController::engineSound())
         engineSound->pitch(Vertical > 0 ? 1.2f : 1.0f);
 
     // 6: torques. With no throttle and the front wheel in the air the old torques stay.
@@ -333,7 +351,7 @@ void bikeController::WheelVisuals() {
 
 void bikeController::onCollisionEnter(const eng::Collision& collision) {
     eng::Object* other = collision.gameObject;
-    if (other && contains(other->tag(), "Obstacle") && canDetectFall) {
+    if (!replay_ && other && contains(other->tag(), "Obstacle") && canDetectFall) {
         if (eng::Collider* c = collision.collider) c->setEnabled(false);
         PlayerSingleShotSound("ObstacleHit");
         PlayerSingleShotSound("PlayerDeath");
@@ -357,6 +375,7 @@ void bikeController::onCollisionExit(const eng::Collision&) {
 }
 
 void bikeController::onTriggerEnter(eng::Collider& other) {
+    if (replay_) return;
     eng::Object& t = other.gameObject();
     eng::Log::info(t.name());
 

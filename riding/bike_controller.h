@@ -115,6 +115,7 @@ class bikeController : public Oru, public eng::ContactListener {
     eng::Ref<CameraController> camControl;
     std::vector<eng::Ref<eng::Rigidbody>> ChildRigidBody;
     eng::RoutineId planeHold = 0;
+    bool replay_ = false;
 
   public:
     // Constraint sets of the rigid body.
@@ -142,6 +143,17 @@ class bikeController : public Oru, public eng::ContactListener {
     bool ContinueAfterGameOver();
     // Debug overlay: installs `skin` when set; draws nothing.
     void OnGUI();
+
+    // Makes this bike ride a recorded input instead of the level's (call before the bike first
+    // becomes active): it then takes no part in the game (no events, camera, sound, crashes,
+    // checkpoints or finish) and is driven only through ReplayStep, one call per physics step.
+    void RideAsReplay() { replay_ = true; }
+    bool isReplay() const { return replay_; }
+    // One physics step of a replayed ride: with `drive` the bike rides the given lean and
+    // throttle as a live bike rides its input; without, it rolls as an idle bike does.
+    void ReplayStep(bool drive, float lean, float throttle);
+    // The input controller this bike rides on, if it found one.
+    InputController* inputSource() const { return inputScript.get(); }
 
     static void reflect(eng::Reflector<bikeController>& r);
 

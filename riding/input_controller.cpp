@@ -27,6 +27,8 @@ void InputController::reflect(eng::Reflector<InputController>& r) {
         .field("swipeUp", &InputController::swipeUp)
         .field("swipeRight", &InputController::swipeRight)
         .field("swipeLeft", &InputController::swipeLeft)
+        .field("tiltControl", &InputController::tiltControl)
+        .field("tiltDeadZone", &InputController::tiltDeadZone)
         .op("OnUpwardKeyPress", &InputController::OnUpwardKeyPress)
         .op("OnDownwardKeyPress", &InputController::OnDownwardKeyPress)
         .op("OnUpwardAndDownwardKeyRelease", &InputController::OnUpwardAndDownwardKeyRelease)
@@ -103,10 +105,11 @@ void InputController::PickUpHeldKeys() {
 }
 
 void InputController::update() {
-    horizontalAxis = targetHorizontalAxis;
+    horizontalAxis = targetHorizontalAxis != 0 ? targetHorizontalAxis : tiltHorizontalAxis;
     VerticalAxis = targetVerticalAxis;
     DetectTaps();
     ReadKeys();
+    ReadTilt();
     SpaceBar_Pressed();
     TrackSwipe();
     RecogniseSwipe();
@@ -141,6 +144,18 @@ void InputController::ReadKeys() {
     if (Input::getKeyUp("Left") || Input::getKeyUp("Right") || Input::getKeyUp("D") ||
         Input::getKeyUp("A"))
         targetHorizontalAxis = 0;
+}
+
+// Whole steps only, as every other lean: the bike rides on -1, 0 or +1.
+void InputController::ReadTilt() {
+    tiltHorizontalAxis = 0;
+    if (!tiltControl) return;
+    const float x = eng::Input::acceleration().x;
+    const float deadZone = std::isfinite(tiltDeadZone) ? std::fabs(tiltDeadZone) : 0.2f;
+    if (x > deadZone)
+        tiltHorizontalAxis = 1;
+    else if (x < -deadZone)
+        tiltHorizontalAxis = -1;
 }
 
 void InputController::TrackSwipe() {

@@ -7,6 +7,10 @@
 //
 // Values are built in targetVerticalAxis / targetHorizontalAxis and published at the start of
 // the next update, so anything handled during a frame shows one frame later.
+//
+// With tiltControl on, the lean also follows the accelerometer: tilting the device's right side
+// down (acceleration x above tiltDeadZone, in g) leans forward, its left side down leans back.
+// A lean key or button that is held wins over the tilt.
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -76,6 +80,9 @@ class InputController : public eng::Behaviour {
     bool swipeRight = false;
     bool swipeLeft = false;
 
+    bool tiltControl = false;
+    float tiltDeadZone = 0.2f;
+
     // The four on-screen control buttons, on press and release.
     void OnUpwardKeyPress();
     void OnDownwardKeyPress();
@@ -101,7 +108,10 @@ class InputController : public eng::Behaviour {
     void Down_Button_Action_Perfrom(const std::string& ButtonName);
     void UP_Button_Action_Perfrom(const std::string& ButtonName);
 
+    float tiltHorizontalAxis = 0;  // lean read from the accelerometer, published next frame
+
     void DetectTaps();
+    void ReadTilt();
     void PickUpHeldKeys();
     void ReadKeys();
     void TrackSwipe();

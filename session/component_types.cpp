@@ -8,6 +8,7 @@
 #include "session/game_manager.h"
 #include "session/game_manager2.h"
 #include "session/game_over_script.h"
+#include "session/ghost_run.h"
 #include "session/hold_button.h"
 #include "session/in_game_ui.h"
 #include "session/key_press_paused.h"
@@ -51,6 +52,7 @@ void registerSessionComponentTypes() {
     GameEnd::staticType();
     GameManager::staticType();
     GameOverScript::staticType();
+    GhostRun::staticType();
     INGameUI::staticType();
     KeyPressPaused::staticType();
     PlayerData::staticType();

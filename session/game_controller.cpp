@@ -5,16 +5,20 @@
 
 #include "audio/sound_controller.h"
 #include "audio/sound_names.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/store/player_prefs.h"
 #include "framework/oru_events.h"
 #include "framework/oru_helper.h"
 #include "persistence/preferences.h"
+#include "persistence/store_keys.h"
 #include "riding/bike_controller.h"
+#include "riding/input_controller.h"
 #include "session/in_game_ui.h"
 
 namespace game {
@@ -78,6 +82,37 @@ void GameController::prepareLevel() {
         if (eng::Object* prefab = UiPrefab.get()) eng::instantiate(*prefab);
 
     spawnPlayer();
+    applyControlMode();
+}
+
+void GameController::applyControlMode() {
+    constexpr int kTilt = 0, kTouch = 1;
+    int mode = eng::PlayerPrefs::GetInt(keys::kController, kTouch);
+    if (mode != kTilt && mode != kTouch) {
+        const int used = std::clamp(mode, kTilt, kTouch);
+        eng::Log::warning("Stored Controller " + std::to_string(mode) +
+                          " is neither 0 (tilt) nor 1 (touch); " +
+                          (used == kTilt ? "tilt" : "touch") + " is used");
+        mode = used;
+    }
+    const bool tilt = mode == kTilt;
+    for (InputController* in : eng::Object::findObjectsOfType<InputController>())
+        in->tiltControl = tilt;
+    if (!tilt) return;
+
+    // With tilt the lean buttons have nothing to do: every object named as one goes.
+    std::string forward = "LeanForward", back = "LeanBack";
+    if (auto* buttons = eng::Object::findObjectOfType<InputControllerButtons>()) {
+        forward = buttons->forwardButton;
+        back = buttons->backwardButton;
+    }
+    auto names = [](const std::string& name, const std::string& part) {
+        return !part.empty() && name.find(part) != std::string::npos;
+    };
+    const std::vector<eng::Object*> objects = eng::Engine::get().sceneObjects();
+    for (eng::Object* o : objects)
+        if (!o->isDestroyed() && (names(o->name(), forward) || names(o->name(), back)))
+            o->setActive(false);
 }
 
 void GameController::spawnPlayer() {

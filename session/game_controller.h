@@ -5,6 +5,10 @@
 // every fall-down trigger and obstacle back; the game-complete event stops the loops and halts the
 // bike.
 //
+// The stored control mode "Controller" picks how the rider leans: 0 tilt (the accelerometer, with
+// the on-screen lean buttons hidden), 1 touch (the on-screen buttons), touch when nothing is
+// stored.
+//
 // It also carries the level's identity for the score card: the level number n of the stored
 // "Level_" + n stars, and the par times that give those stars.
 #include <string>
@@ -65,6 +69,7 @@ class GameController : public Oru {
   private:
     void prepareLevel();
     void spawnPlayer();
+    void applyControlMode();
 
     std::string LevelName;
 };

@@ -69,6 +69,7 @@ void GameEnd::start() {
 
 void GameEnd::score(float raceTime, const std::string& sceneName) {
     const std::string key = keys::bestScore(sceneName);
+    scored_ = true;
     hasScore_ = std::isfinite(raceTime) && raceTime > 0;
     if (!hasScore_) {
         eng::Log::warning("GameEnd: no race time (" + std::to_string(raceTime) +

@@ -54,6 +54,8 @@ class GameEnd : public Oru {
     // The card's text for a race time: seconds with two decimals.
     static std::string FormatRaceTime(float seconds);
 
+    // True once the card has scored the race (at its first frame).
+    bool hasScored() const { return scored_; }
     bool hasScore() const { return hasScore_; }
     float raceScore() const { return RaceScore; }
     int earnedCurrency() const { return EarnedCurrency; }
@@ -83,6 +85,7 @@ class GameEnd : public Oru {
     int EarnedCurrency = 0;
     int retryUsed = 0;
     bool hasScore_ = false;
+    bool scored_ = false;
     int earnedStars_ = 0;
 };
 

@@ -80,7 +80,7 @@ void Engine::tick(double realDelta) {
             runFixedStep();
         }
     }
-    for (auto* s : std::vector<EngineSystem*>(systems_)) guarded("input", [&] { s->readInput(); });
+    forEachSystem([&](EngineSystem* s) { guarded("input", [&] { s->readInput(); }); });
     if (!suspended_) {
         runScheduled();
         runUpdates();
@@ -88,10 +88,9 @@ void Engine::tick(double realDelta) {
         runLateUpdates();
     }
     compactLive();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) guarded("drawing", [&] { s->render(); });
+    forEachSystem([&](EngineSystem* s) { guarded("drawing", [&] { s->render(); }); });
     runDestruction();
-    for (auto* s : std::vector<EngineSystem*>(systems_))
-        guarded("end of frame", [&] { s->endFrame(); });
+    forEachSystem([&](EngineSystem* s) { guarded("end of frame", [&] { s->endFrame(); }); });
 }
 
 void Engine::runStarts() {
@@ -113,8 +112,8 @@ void Engine::runFixedStep() {
         Behaviour* b = live_[i];
         if (b && b->started_) guarded("fixedUpdate", [&] { b->fixedUpdate(); });
     }
-    for (auto* s : std::vector<EngineSystem*>(systems_))
-        guarded("physics", [&] { s->simulate(time_.fixedDeltaTime); });
+    forEachSystem(
+        [&](EngineSystem* s) { guarded("physics", [&] { s->simulate(time_.fixedDeltaTime); }); });
     // Routines waiting for the physics step resume right after it.
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 // callbacks); input is read; due delayed calls, updates, routines, lateUpdates; drawing; then
 // deferred destruction and, last, a pending scene switch. A suspended frame (setSuspended)
 // reads input, draws and destroys, and calls no behaviour.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ class Engine {
 
     void addSystem(EngineSystem* system);
     void removeSystem(EngineSystem* system);
+    // Calls f on every system, in the order they were added; a system that an earlier call
+    // removed (a world that goes with its scene) is skipped.
+    template <class F>
+    void forEachSystem(F&& f);
 
     // Scene objects in creation order (templates excluded), including inactive ones.
     const std::vector<Object*>& sceneObjects() const { return sceneObjects_; }
@@ -159,6 +164,13 @@ class Engine {
     bool suspendRequested_ = false;
     bool suspended_ = false;
 };
+
+template <class F>
+void Engine::forEachSystem(F&& f) {
+    const std::vector<EngineSystem*> snapshot = systems_;
+    for (EngineSystem* s : snapshot)
+        if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) f(s);
+}
 
 template <class F>
 void Engine::guarded(const char* what, F&& f) {

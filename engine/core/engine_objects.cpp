@@ -163,7 +163,7 @@ void Engine::freeTrees(const std::vector<Object*>& roots, bool callbacks) {
                     if (c->awoken_) guarded("onDestroy", [&] { c->onDestroy(); });
                 }
             for (size_t k = done; k < end; ++k)
-                for (auto* s : std::vector<EngineSystem*>(systems_)) s->objectDestroyed(*tree[k]);
+                forEachSystem([&](EngineSystem* s) { s->objectDestroyed(*tree[k]); });
         }
         done = end;
         for (size_t k = 0; k < done; ++k)

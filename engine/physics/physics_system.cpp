@@ -61,6 +61,21 @@ PhysicsSystem::PhysicsSystem() : previous_(gCurrent) {
     }
 }
 
+PhysicsSystem::PhysicsSystem(Separate) : previous_(nullptr) {
+    if (Engine::exists()) {
+        engine_ = &Engine::get();
+        engine_->addSystem(this);
+    }
+}
+
+PhysicsSystem::Scope::Scope(PhysicsSystem& system) : saved_(gCurrent) {
+    gCurrent = &system;
+}
+
+PhysicsSystem::Scope::~Scope() {
+    gCurrent = saved_;
+}
+
 PhysicsSystem::~PhysicsSystem() {
     // Components that outlive the system keep nothing of its world.
     for (Rigidbody* b : bodies_) b->detach();

@@ -36,12 +36,27 @@ struct RaycastHit {
 class PhysicsSystem : public EngineSystem {
   public:
     PhysicsSystem();
+    // A second world beside the current one, stepped with it by the engine: components join it
+    // only while a Scope makes it current, so nothing in it meets anything in the other.
+    struct Separate {};
+    explicit PhysicsSystem(Separate);
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
     // The system components talk to (the last one made), or null.
     static PhysicsSystem* current();
+    // Makes a system current for the components that are enabled (first joined) meanwhile.
+    class Scope {
+      public:
+        explicit Scope(PhysicsSystem& system);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        PhysicsSystem* saved_;
+    };
     physics::World& world() { return world_; }
 
     void simulate(float dt) override;

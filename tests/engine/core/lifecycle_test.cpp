@@ -1,6 +1,9 @@
 // Callback order and deferred destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/ref.h"
 #include "engine/core/time.h"
 #include "tests/engine/core/core_fixture.h"
@@ -186,6 +189,33 @@ TEST_F(Lifecycle, TemplatesCannotBeDestroyedFromGameCode) {
     frames(1);
     EXPECT_TRUE(rt) << "copies would be taken from a freed template";
     EXPECT_TRUE(eng::Log::contains("prefab"));
+}
+
+// A system that goes while the frame runs (a physics world owned by a scene object that a scene
+// switch destroys) is not called again in that pass, nor after.
+TEST_F(EngineTest, ASystemRemovedDuringAPassIsNotCalled) {
+    struct Counting : eng::EngineSystem {
+        std::function<void()> atEnd;
+        int ends = 0, steps = 0;
+        void endFrame() override {
+            ++ends;
+            if (atEnd) atEnd();
+        }
+        void simulate(float) override { ++steps; }
+    };
+    Counting first, second;
+    engine.addSystem(&first);
+    engine.addSystem(&second);
+    first.atEnd = [&] { engine.removeSystem(&second); };
+    engine.tick(0.02);  // one step, then the end of the frame, where the first removes the second
+    EXPECT_EQ(first.ends, 1);
+    EXPECT_EQ(second.steps, 1);
+    EXPECT_EQ(second.ends, 0);
+    engine.tick(0.02);
+    EXPECT_EQ(first.steps, 2);
+    EXPECT_EQ(second.steps, 1);
+    EXPECT_EQ(second.ends, 0);
+    engine.removeSystem(&first);
 }
 
 }  // namespace
