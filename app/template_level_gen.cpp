@@ -414,6 +414,8 @@ bool buildChallengeScene(const ChallengeLevel& lvl, OJson* scene, CourseInfo* in
                                                      {"HudMenu", ui + "/HUD"},
                                                      {"TutorialContainer", ui + "/Tutorial"}}})}});
     objects.push_back({{"template", "challenge/LevelUI"}, {"name", ui}});
+    // Records each ride and races the player against the stored best one.
+    objects.push_back({{"name", "Ghost"}, {"components", OJson::array({{{"type", "GhostRun"}}})}});
 
     OJson s;
     s["objects"] = objects;

@@ -63,10 +63,17 @@ void describeRiding(const eng::Object& o, const std::string& path, std::string& 
         if (!riding) continue;
         eng::Json fields =
             eng::writeFields(static_cast<const void*>(comp), comp->type().allFields());
+        // What the ride itself sets from step to step is not part of the bike's setup: the
+        // throttle held before the first step, or the drag the bike switches in the air.
         if (dynamic_cast<const bikeController*>(comp))
             for (const char* state : {"playerState", "horizontal", "Vertical", "stuckTime",
                                       "DotProduct", "localY", "backWheelLocalPos"})
                 fields.erase(state);
+        if (dynamic_cast<const eng::WheelCollider*>(comp))
+            for (const char* state : {"motorTorque", "brakeTorque", "steerAngle"})
+                fields.erase(state);
+        if (dynamic_cast<const eng::Rigidbody*>(comp))
+            for (const char* state : {"angularDrag", "drag"}) fields.erase(state);
         out += path + "|" + comp->type().name + "|" + fields.dump() + "\n";
     }
     const eng::Transform& t = o.transform();
@@ -126,17 +133,22 @@ void GhostRun::start() {
     levelHash_ = ghostHash(file);
 
     const std::string text = eng::PlayerPrefs::GetString(key_);
-    if (text.empty()) return;
-    std::string why;
-    std::optional<GhostRecord> r = GhostRecord::decode(text, &why);
-    if (!r)
-        dropRecord(why);
-    else if (r->game != eng::Application::version())
-        dropRecord("it was ridden on game version \"" + r->game + "\"");
-    else if (r->level != levelHash_)
-        dropRecord("it was ridden on another version of the level");
-    else
-        stored_ = std::move(r);
+    if (!text.empty()) {
+        std::string why;
+        std::optional<GhostRecord> r = GhostRecord::decode(text, &why);
+        if (!r)
+            dropRecord(why);
+        else if (r->game != eng::Application::version())
+            dropRecord("it was ridden on game version \"" + r->game + "\"");
+        else if (r->level != levelHash_)
+            dropRecord("it was ridden on another version of the level");
+        else
+            stored_ = std::move(r);
+    }
+    // A bike already spawned has taken no physics step yet: start from it here, so that the
+    // record and the ghost both begin from the bike as it was made, whatever the player holds
+    // on the first step.
+    if (bikeController* bike = player()) begin(*bike);
 }
 
 void GhostRun::dropRecord(const std::string& why) {

@@ -18,6 +18,7 @@
 #include "persistence/store_keys.h"
 #include "riding/bike_controller.h"
 #include "session/game_controller.h"
+#include "session/ghost_run.h"
 #include "session/in_game_ui.h"
 #include "session_fixture.h"
 
@@ -220,6 +221,19 @@ TEST(ChallengeRide, FromTheMenuToTheScoreCardPayingTheChallengeCurrencyAndStorin
     p.press("PlayAgain");
     ASSERT_TRUE(p.until([&] { return !p.active("UI/Complete"); }, 5));
     EXPECT_EQ(p.scene(), kFirst);
+
+    // The first finish was a new best, so the next try races its ghost.
+    p.frames(2);
+    auto* run = eng::Object::findObjectOfType<GhostRun>();
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(run->storedRecord().has_value()) << "the first finish was not kept as the ghost";
+    p.script(recordedRideFrom(p.runtime().engine().time().realtimeSinceStartup));
+    ASSERT_TRUE(p.until([&] { return run->ghost() != nullptr; }, 5)) << "no ghost rides";
+    const float ghostStart = run->ghost()->transform().position().x;
+    p.seconds(4);
+    ASSERT_NE(run->ghost(), nullptr);
+    EXPECT_GT(run->ghost()->transform().position().x, ghostStart + 5) << "the ghost stands still";
+    EXPECT_FALSE(eng::Log::contains("is dropped")) << "the ghost strayed from its own run";
 }
 
 TEST(ChallengeRide, AGameOverOffersAContinueThatRidesOnFromTheStartPoint) {
