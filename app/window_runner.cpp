@@ -12,6 +12,7 @@
 #include "app/headless_runner.h"
 #include "engine/core/log.h"
 #include "engine/input/haptics.h"
+#include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/sdl_rumble.h"
@@ -98,6 +99,13 @@ bool isInput(eng::WindowEventType t) {
         default:
             return false;
     }
+}
+
+// Input still held counts as use: a key, a button, a finger, a stick or trigger off centre (a
+// throttle held down sends no events, yet the player is riding).
+bool inputHeld() {
+    return eng::Input::anyKey() || eng::Input::touchCount() > 0 ||
+           eng::Input::getAxisRaw("Horizontal") != 0 || eng::Input::getAxisRaw("Vertical") != 0;
 }
 
 // How long without input before motion in the scene alone is shown at the idle rate, and
@@ -231,6 +239,7 @@ int runWindowed(const Options& options) {
         // Left alone for a while, a screen whose only motion is in the scene behind still
         // cameras (sails turning, clouds drifting on a menu) is shown at a lower rate; any
         // input, any change to the interface or a moving camera brings the full rate back.
+        if (inputHeld()) lastInput = now;
         if (render) {
             auto sincePresent = now - lastPresent;
             render->holdSceneOnlyFrames(!shot && now - lastInput >= kIdleAfter &&
