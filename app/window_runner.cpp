@@ -12,10 +12,12 @@
 #include "app/headless_runner.h"
 #include "engine/core/log.h"
 #include "engine/input/haptics.h"
+#include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/sdl_rumble.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_system.h"
 #include "engine/render/screen_capture.h"
 #include "engine/ui/ui_system.h"
 
@@ -50,23 +52,66 @@ void followWindowSize(int w, int h) {
 // Holds the frame rate the game asks for (60 by default) by sleeping until each frame's
 // deadline. The deadlines advance by whole periods, so the average rate stays on target; a
 // frame that overruns starts a new schedule rather than a burst of catch-up frames.
+// While the screen stands still the wait can end early on input (`wake`), so a press is
+// answered at once; such an early frame keeps the deadline it came before.
 class FramePacer {
   public:
-    void wait(int targetFps) {
+    void wait(int targetFps, eng::Window* wake = nullptr) {
         int fps = targetFps > 0 ? targetFps : 60;
         auto period =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         auto now = Clock::now();
         if (fps != fps_ || next_ + period < now) next_ = now;
         fps_ = fps;
-        next_ += period;
-        if (next_ > now) std::this_thread::sleep_until(next_);
+        if (next_ <= now) next_ += period;
+        if (next_ <= now) return;
+        if (!wake) {
+            std::this_thread::sleep_until(next_);
+            return;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_ - now).count();
+        // SDL waits in whole milliseconds; the rest is slept.
+        if (left > 0 && wake->waitForEvent(static_cast<int>(left))) return;
+        if (!wake->waitForEvent(0)) std::this_thread::sleep_until(next_);
     }
 
   private:
     int fps_ = 0;
     Clock::time_point next_ = Clock::now();
 };
+
+// Input from the player (not window housekeeping such as focus or exposure).
+bool isInput(eng::WindowEventType t) {
+    using T = eng::WindowEventType;
+    switch (t) {
+        case T::KeyDown:
+        case T::KeyUp:
+        case T::MouseDown:
+        case T::MouseUp:
+        case T::MouseMove:
+        case T::TouchDown:
+        case T::TouchMove:
+        case T::TouchUp:
+        case T::ControllerButtonDown:
+        case T::ControllerButtonUp:
+        case T::ControllerAxis:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Input still held counts as use: a key, a button, a finger, a stick or trigger off centre (a
+// throttle held down sends no events, yet the player is riding).
+bool inputHeld() {
+    return eng::Input::anyKey() || eng::Input::touchCount() > 0 ||
+           eng::Input::getAxisRaw("Horizontal") != 0 || eng::Input::getAxisRaw("Vertical") != 0;
+}
+
+// How long without input before motion in the scene alone is shown at the idle rate, and
+// that rate's period (5 frames a second).
+constexpr auto kIdleAfter = std::chrono::seconds(2);
+constexpr auto kIdleScenePeriod = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -132,18 +177,29 @@ int runWindowed(const Options& options) {
     } hapticsOff;  // before the rumble goes, on every way out
     if (rumble.available())
         eng::Haptics::setDevice([&rumble](int64_t ms) { return rumble.pulse(ms); });
+    // A frame that looks the same as the one on screen is neither drawn nor presented; the
+    // game itself still runs every frame, so timers, tweens and input keep their timing.
+    auto* render = dynamic_cast<eng::RenderSystem*>(rt.system("render"));
+    if (render) render->setSkipUnchangedFrames(true);
     FramePacer pacer;
     std::vector<eng::WindowEvent> events;
     auto last = Clock::now();
     const auto started = last;
+    auto lastInput = last, lastPresent = last;
     double swapAverageMs = 0;
-    long presented = 0;
+    long presented = 0, frames = 0;
     while (true) {
         events.clear();
         bool open = window->pollEvents(events);
         bool toggleFullscreen = false;
         for (const eng::WindowEvent& e : events) {
+            if (isInput(e.type)) lastInput = Clock::now();
             if (e.type == eng::WindowEventType::Resize) followWindowSize(e.width, e.height);
+            // What the window showed may be gone: the next frame is drawn whatever it holds.
+            if (e.type == eng::WindowEventType::Resize || e.type == eng::WindowEventType::Expose ||
+                e.type == eng::WindowEventType::Restore) {
+                if (render) render->invalidate();
+            }
             // F11 switches between the window and the full screen, as desktop programs do.
             if (e.type == eng::WindowEventType::KeyDown && e.key == "F11") toggleFullscreen = true;
         }
@@ -180,14 +236,28 @@ int runWindowed(const Options& options) {
             shotRequested = true;
         }
         scripted.deliverDue(time.realtimeSinceStartup + dt);
+        // Left alone for a while, a screen whose only motion is in the scene behind still
+        // cameras (sails turning, clouds drifting on a menu) is shown at a lower rate; any
+        // input, any change to the interface or a moving camera brings the full rate back.
+        if (inputHeld()) lastInput = now;
+        if (render) {
+            auto sincePresent = now - lastPresent;
+            render->holdSceneOnlyFrames(!shot && now - lastInput >= kIdleAfter &&
+                                        sincePresent < kIdleScenePeriod);
+        }
         rt.frame(dt);
+        ++frames;
+        const bool drew = !render || render->drewLastFrame() || presented == 0;
         auto swapStart = Clock::now();
-        window->swapBuffers();
+        if (drew) window->swapBuffers();
         auto swapEnd = Clock::now();
         double swapMs = std::chrono::duration<double, std::milli>(swapEnd - swapStart).count();
-        swapAverageMs = swapAverageMs * 0.9 + swapMs * 0.1;
-        ++presented;
-        if (presented == 1) {
+        if (drew) {
+            swapAverageMs = swapAverageMs * 0.9 + swapMs * 0.1;
+            ++presented;
+            lastPresent = swapEnd;
+        }
+        if (drew && presented == 1) {
             // Start-up time as the player sees it; the steady-clock reading lets a parent
             // process add the time before main (bench/game_bench.cpp does).
             auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -215,24 +285,28 @@ int runWindowed(const Options& options) {
             return ok ? 0 : 1;
         }
         if (eng::Application::isQuitRequested()) break;
-        if (options.frames && presented >= *options.frames) break;
+        if (options.frames && frames >= *options.frames) break;
         if (shot) continue;  // simulated time: as fast as the machine draws
         // A minimised window draws nothing anyone sees; the game keeps running, gently.
         // Where the swap waits for the display (vsync that works) the display sets the pace,
         // as it does on phones; elsewhere (Xvfb, drivers without it) the target frame rate.
+        // A frame that was not presented did not wait for the display: the pacer holds the
+        // rate, and input ends the wait at once.
         bool displayPaced = window->vsync() && swapAverageMs > 2.0;
         if (window->minimised())
             pacer.wait(10);
+        else if (!drew)
+            pacer.wait(eng::Application::targetFrameRate(), window.get());
         else if (!displayPaced)
             pacer.wait(eng::Application::targetFrameRate());
     }
     input.releaseAll();
     double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    unsigned long long frames = rt.engine().time().frameCount;
-    eng::Log::info("Window closed after " + std::to_string(frames) + " frames in " +
+    unsigned long long engineFrames = rt.engine().time().frameCount;
+    eng::Log::info("Window closed after " + std::to_string(engineFrames) + " frames in " +
                    std::to_string(seconds) + " s (" +
-                   std::to_string(seconds > 0 ? double(frames) / seconds : 0.0) +
-                   " frames a second)");
+                   std::to_string(seconds > 0 ? double(engineFrames) / seconds : 0.0) +
+                   " frames a second, " + std::to_string(presented) + " presented)");
     rt.shutdown();  // flushes the settings store
     return 0;
 }

@@ -23,8 +23,18 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms (4.4 MB,
+// all of it written when the world is made, so resident from the start). Smaller pools change
+// nothing in behaviour: past them Bullet takes further ones from the heap.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct World::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

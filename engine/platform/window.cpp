@@ -253,6 +253,11 @@ void Window::swapBuffers() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+bool Window::waitForEvent(int timeoutMs) {
+    if (timeoutMs <= 0) return SDL_PollEvent(nullptr) == 1;
+    return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+}
+
 bool Window::makeCurrent() {
     return SDL_GL_MakeCurrent(impl_->window, impl_->context) == 0;
 }
@@ -374,6 +379,9 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         if (minimised_) out.push_back(event(WindowEventType::Restore));
                         minimised_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        out.push_back(event(WindowEventType::Expose));
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         out.push_back(event(WindowEventType::FocusLost));

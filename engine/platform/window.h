@@ -30,6 +30,7 @@ enum class WindowEventType {
                         // "TriggerLeft", "TriggerRight"), `x` is its value: sticks -1..1 with
                         // up and right positive, triggers 0..1
     ControllerRemoved,  // a controller was unplugged: what it held must be let go
+    Expose,             // the window's contents must be drawn again (uncovered, shown)
 };
 
 struct WindowEvent {
@@ -67,6 +68,9 @@ class Window {
     // Appends the events that arrived since the last call; false once a quit was requested.
     bool pollEvents(std::vector<WindowEvent>& out);
     void swapBuffers();
+    // Sleeps until an event arrives or timeoutMs pass, without taking the event; true when
+    // one is waiting. Lets an idle window sleep and still answer input at once.
+    bool waitForEvent(int timeoutMs);
     // Makes this window's context current on the calling thread.
     bool makeCurrent();
 

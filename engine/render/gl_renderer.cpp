@@ -137,6 +137,22 @@ class GlRenderer final : public Renderer {
 
     void render(const SceneFrame& frame, const std::vector<OverlayFn>& overlays, int width,
                 int height) override {
+        renderScene(frame, width, height);
+        drawOverlays(overlays, 0, std::max(1, width), std::max(1, height), 1);
+    }
+
+    void renderFilled(const SceneFrame& frame, const std::vector<Batch2D>& overlays, int width,
+                      int height) override {
+        renderScene(frame, width, height);
+        width = std::max(1, width), height = std::max(1, height);
+        if (overlays.empty()) return;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, width, height);
+        for (const Batch2D& b : overlays) drawBatch(b, width, height);
+    }
+
+    // The camera passes into the window's framebuffer (through the multisampled target).
+    void renderScene(const SceneFrame& frame, int width, int height) {
         stats_ = {};
         drainReleased();
         width = std::max(1, width), height = std::max(1, height);
@@ -154,7 +170,6 @@ class GlRenderer final : public Renderer {
         } else {
             renderPasses(frame, 0, width, height);
         }
-        drawOverlays(overlays, 0, width, height, 1);
         lastWidth_ = width, lastHeight_ = height;
     }
 

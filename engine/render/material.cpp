@@ -62,9 +62,50 @@ Vec4 defaultPropertyValue(int id) {
     return {};
 }
 
-Material::Material(ShaderKind shader) : shader_(shader) {}
+namespace {
+// Versions come from one counter, so a material's (address, version) pair names what it held
+// even after another material has taken a freed one's address.
+uint64_t freshVersion() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
 
-Material::Material(std::string_view shaderName) : shader_(shaderKindFromName(shaderName)) {}
+Material::Material(ShaderKind shader) : shader_(shader), version_(freshVersion()) {}
+
+Material::Material(std::string_view shaderName)
+    : shader_(shaderKindFromName(shaderName)), version_(freshVersion()) {}
+
+Material::Material(const Material& other)
+    : name(other.name),
+      shader_(other.shader_),
+      renderQueue_(other.renderQueue_),
+      vectors_(other.vectors_),
+      textures_(other.textures_),
+      version_(freshVersion()) {}
+
+Material& Material::operator=(const Material& other) {
+    if (this == &other) return *this;
+    name = other.name;
+    shader_ = other.shader_;
+    renderQueue_ = other.renderQueue_;
+    vectors_ = other.vectors_;
+    textures_ = other.textures_;
+    version_ = freshVersion();
+    return *this;
+}
+
+void Material::shader(ShaderKind kind) {
+    if (shader_ == kind) return;
+    shader_ = kind;
+    version_ = freshVersion();
+}
+
+void Material::renderQueue(int queue) {
+    if (renderQueue_ == queue) return;
+    renderQueue_ = queue;
+    version_ = freshVersion();
+}
 
 int Material::renderQueue() const {
     if (renderQueue_ >= 0) return renderQueue_;
@@ -105,14 +146,16 @@ const Vec4* Material::findVector(int id) const {
 }
 
 void Material::setVector(int id, Vec4 v) {
-    ++version_;
     for (auto& [vid, value] : vectors_) {
         if (vid == id) {
+            if (value == v) return;  // unchanged: nothing to redraw or upload
             value = v;
+            version_ = freshVersion();
             return;
         }
     }
     vectors_.emplace_back(id, v);
+    version_ = freshVersion();
 }
 
 Vec4 Material::getVector(int id) const {
@@ -121,7 +164,7 @@ Vec4 Material::getVector(int id) const {
 }
 
 void Material::setTexture(int id, std::shared_ptr<Texture> t) {
-    ++version_;
+    version_ = freshVersion();
     for (auto& [tid, tex] : textures_) {
         if (tid == id) {
             tex = std::move(t);

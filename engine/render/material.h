@@ -42,11 +42,14 @@ class Material {
   public:
     explicit Material(ShaderKind shader = ShaderKind::Standard);
     explicit Material(std::string_view shaderName);
+    // A copy takes a version of its own.
+    Material(const Material& other);
+    Material& operator=(const Material& other);
 
     std::string name;
 
     ShaderKind shader() const { return shader_; }
-    void shader(ShaderKind kind) { shader_ = kind; }
+    void shader(ShaderKind kind);
     bool isTransparent() const { return shader_ == ShaderKind::Transparent; }
     bool isCurved() const {
         return shader_ == ShaderKind::Scenery || shader_ == ShaderKind::SceneryUnlit;
@@ -55,7 +58,7 @@ class Material {
 
     // Draw order bucket; defaults by shader (transparent 3000, sky 1000, else 2000).
     int renderQueue() const;
-    void renderQueue(int queue) { renderQueue_ = queue; }
+    void renderQueue(int queue);
 
     Color color() const { return getColor(kColorId()); }
     void color(Color c) { setColor(kColorId(), c); }
@@ -99,7 +102,8 @@ class Material {
         return textures_;
     }
 
-    // A counter bumped on every change, so draw-state caches can tell materials apart cheaply.
+    // Taken afresh from one counter on every change (and for every copy), so draw-state caches
+    // and the renderer's frame signature can tell materials and their states apart cheaply.
     uint64_t version() const { return version_; }
 
     static int kColorId();
@@ -118,7 +122,7 @@ class Material {
     int renderQueue_ = -1;
     std::vector<std::pair<int, Vec4>> vectors_;
     std::vector<std::pair<int, std::shared_ptr<Texture>>> textures_;
-    uint64_t version_ = 0;
+    uint64_t version_;
 };
 
 // Default value of a named property when neither the material nor the globals set it:

@@ -10,6 +10,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_signature.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/quality.h"
@@ -75,6 +76,16 @@ std::vector<OverlayFn> RenderSystem::overlayList() const {
     out.reserve(overlays_.size());
     for (const Overlay& o : overlays_) out.push_back(o.fn);
     return out;
+}
+
+void RenderSystem::fillOverlays(int width, int height) {
+    // The batches are kept from frame to frame, so their buffers are reused.
+    overlayBatches_.resize(overlays_.size());
+    for (size_t i = 0; i < overlays_.size(); ++i) {
+        Batch2D& b = overlayBatches_[i];
+        b.reset(static_cast<float>(width), static_cast<float>(height), 1.0f);
+        if (overlays_[i].fn) overlays_[i].fn(b);
+    }
 }
 
 const Mat4& RenderSystem::worldMatrix(const Transform& t) {
@@ -155,11 +166,25 @@ void RenderSystem::render() {
     int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
     auto t0 = std::chrono::steady_clock::now();
     prepare(w, h);
+    fillOverlays(w, h);
     prepareMs_ = msSince(t0);
-    auto t1 = std::chrono::steady_clock::now();
+    FrameSignature signature = frameSignature(frame_, overlayBatches_, w, h);
+    bool changed = !drawnOnce_ || !(signature == drawnSignature_);
+    // Motion in the scene alone, under still cameras and an unchanged interface, may wait.
+    bool sceneOnly = drawnOnce_ && signature.interface == drawnSignature_.interface &&
+                     signature.cameras == drawnSignature_.cameras;
+    drewLastFrame_ =
+        !skipUnchanged_ || !captures.empty() || (changed && !(sceneOnly && holdSceneOnly_));
+    if (drewLastFrame_) {
+        auto t1 = std::chrono::steady_clock::now();
+        renderer_->renderFilled(frame_, overlayBatches_, w, h);
+        submitMs_ = msSince(t1);
+        drawnSignature_ = signature;
+        drawnOnce_ = true;
+        ++framesDrawn_;
+    }
+    if (captures.empty()) return;
     std::vector<OverlayFn> overlays = overlayList();
-    renderer_->render(frame_, overlays, w, h);
-    submitMs_ = msSince(t1);
     for (CaptureRequest& r : captures) {
         r.written = renderer_->capturePng(frame_, overlays, w, h, r.superSize, r.path, &r.error);
         if (r.written)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/frame_signature.h"
 #include "engine/render/renderer.h"
 
 namespace eng {
@@ -38,9 +39,25 @@ class RenderSystem : public EngineSystem {
     // Builds the frame without drawing it (benchmarks of the CPU side, tests).
     void prepare(int width, int height);
 
+    // With this on, a frame whose signature (engine/render/frame_signature.h) matches the one
+    // last drawn is not drawn again: the window keeps showing it and need not be presented.
+    // Screenshots, a new size or anything that moves, changes colour or text draws anew.
+    void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    // While on (and skipping), a frame that differs from the one on screen only in what the
+    // scene draws, under the same cameras and the same interface, is not drawn either: the
+    // window lets background motion wait while nobody uses it.
+    void holdSceneOnlyFrames(bool on) { holdSceneOnly_ = on; }
+    // The next frame is drawn whatever it holds (the window's contents were lost or exposed).
+    void invalidate() { drawnOnce_ = false; }
+    // Whether the last render() drew a new picture, which the window must then present.
+    bool drewLastFrame() const { return drewLastFrame_; }
+    // Frames drawn by the renderer since this system was made.
+    long framesDrawn() const { return framesDrawn_; }
+
   private:
     const Mat4& worldMatrix(const Transform& t);
     std::vector<OverlayFn> overlayList() const;
+    void fillOverlays(int width, int height);
 
     std::unique_ptr<Renderer> renderer_;
     SceneFrame frame_;
@@ -52,7 +69,11 @@ class RenderSystem : public EngineSystem {
     };
     std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
+    std::vector<Batch2D> overlayBatches_;
     double prepareMs_ = 0, submitMs_ = 0;
+    bool skipUnchanged_ = false, holdSceneOnly_ = false, drawnOnce_ = false, drewLastFrame_ = false;
+    FrameSignature drawnSignature_;
+    long framesDrawn_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 

@@ -34,6 +34,9 @@ class Renderer {
     // Draws the frame and then the overlays into the window's drawable of width x height pixels.
     virtual void render(const SceneFrame& frame, const std::vector<OverlayFn>& overlays, int width,
                         int height) = 0;
+    // The same with the overlays already filled, each at pixel scale 1 for this size.
+    virtual void renderFilled(const SceneFrame& frame, const std::vector<Batch2D>& overlays,
+                              int width, int height) = 0;
     // Draws the same frame off screen at factor times the size and writes it as a PNG file.
     virtual bool capturePng(const SceneFrame& frame, const std::vector<OverlayFn>& overlays,
                             int width, int height, int factor, const std::string& path,
@@ -49,6 +52,7 @@ class NullRenderer final : public Renderer {
     bool isNull() const override { return true; }
     const char* name() const override { return "null"; }
     void render(const SceneFrame&, const std::vector<OverlayFn>&, int, int) override {}
+    void renderFilled(const SceneFrame&, const std::vector<Batch2D>&, int, int) override {}
     bool capturePng(const SceneFrame&, const std::vector<OverlayFn>&, int, int, int,
                     const std::string&, std::string* error) override {
         if (error) *error = "no image without a graphics context";

@@ -12,6 +12,7 @@ struct PropertyTable {
     std::vector<std::string> names;
     std::vector<Vec4> globals;
     std::vector<char> globalSet;
+    uint64_t version = 1;  // bumped whenever a global value changes
 };
 
 PropertyTable& table() {
@@ -45,8 +46,15 @@ int Shader::propertyCount() {
 
 void Shader::setGlobalVector(std::string_view name, Vec4 value) {
     int id = propertyToID(name);
-    table().globals[id] = value;
-    table().globalSet[id] = 1;
+    auto& t = table();
+    if (t.globalSet[id] && t.globals[id] == value) return;
+    t.globals[id] = value;
+    t.globalSet[id] = 1;
+    ++t.version;
+}
+
+uint64_t Shader::globalsVersion() {
+    return table().version;
 }
 
 void Shader::setGlobalFloat(std::string_view name, float value) {
@@ -91,6 +99,7 @@ void Shader::clearGlobals() {
     auto& t = table();
     for (auto& v : t.globals) v = {};
     for (auto& s : t.globalSet) s = 0;
+    ++t.version;
 }
 
 }  // namespace eng

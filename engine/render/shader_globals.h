@@ -4,6 +4,7 @@
 // declares. Global values are visible to every shader unless a material sets the same name.
 // They live on the CPU side, so game code and headless runs can set and read them without a
 // renderer.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ class Shader {
     static bool hasGlobal(std::string_view name);
     // Drops every global value (tests and scene-independent resets).
     static void clearGlobals();
+    // Changes whenever a global value does (setting the same value again leaves it).
+    static uint64_t globalsVersion();
 
     // By id, for the renderer. `found` tells whether the value was ever set.
     static Vec4 globalById(int id, bool* found = nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -286,6 +287,10 @@ TEST_F(RenderScene, DrawsTheSceneAndCapturesItThroughOpenGl) {
         void render(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h) override {
             r.render(f, o, w, h);
         }
+        void renderFilled(const SceneFrame& f, const std::vector<Batch2D>& o, int w,
+                          int h) override {
+            r.renderFilled(f, o, w, h);
+        }
         bool capturePng(const SceneFrame& f, const std::vector<OverlayFn>& o, int w, int h, int k,
                         const std::string& p, std::string* e) override {
             return r.capturePng(f, o, w, h, k, p, e);
@@ -321,3 +326,134 @@ TEST_F(RenderScene, DrawsTheSceneAndCapturesItThroughOpenGl) {
 }
 
 }  // namespace
+
+namespace {
+// Counts the frames handed to it; draws nothing.
+struct CountingRenderer : Renderer {
+    int drawn = 0;
+    bool isNull() const override { return false; }
+    const char* name() const override { return "counting"; }
+    void render(const SceneFrame&, const std::vector<OverlayFn>&, int, int) override { ++drawn; }
+    void renderFilled(const SceneFrame&, const std::vector<Batch2D>&, int, int) override {
+        ++drawn;
+    }
+    bool capturePng(const SceneFrame&, const std::vector<OverlayFn>&, int, int, int,
+                    const std::string&, std::string*) override {
+        return false;
+    }
+    bool readFrame(std::vector<uint8_t>&, int&, int&) override { return false; }
+};
+}  // namespace
+
+// A window that shows an unchanged frame is not drawn again; anything that changes what is
+// on screen is.
+TEST_F(RenderScene, FramesThatLookTheSameAreNotDrawnAgain) {
+    load(Json::array({camera(), shape("Box", {{"shape", "Box"}},
+                                      {{"shader", "Unlit"}, {"color", {1, 0, 0}}}, {0, 0, 0})}));
+    auto counting = std::make_unique<CountingRenderer>();
+    CountingRenderer* r = counting.get();
+    RenderSystem rs(std::move(counting));
+    Color overlayColor{0, 1, 0, 1};
+    rs.addOverlay(0, [&](Batch2D& b) { b.rect({0, 0, 8, 8}, overlayColor); });
+    rs.setSkipUnchangedFrames(true);
+    Object* box = Object::find("Box");
+    auto* renderer = box->getComponent<MeshRenderer>();
+    // Each step runs two frames: the change must be drawn once, and only once.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int drawn;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, 1},
+        {"nothing", [] {}, 0},
+        {"an object moves",
+         [&] {
+             box->transform().setPosition({1, 0, 0});
+         },
+         1},
+        {"the same position again",
+         [&] {
+             box->transform().setPosition({1, 0, 0});
+         },
+         0},
+        {"a colour changes",
+         [&] {
+             renderer->material()->color({0, 0, 1});
+         },
+         1},
+        {"the same colour again",
+         [&] {
+             renderer->material()->color({0, 0, 1});
+         },
+         0},
+        {"the overlay changes",
+         [&] {
+             overlayColor = {1, 1, 1, 1};
+         },
+         1},
+        {"a shader global changes", [] { Shader::setGlobalFloat("_Glow", 0.5f); }, 1},
+        {"the camera turns", [] { Camera::main()->transform().setRotation(Quat::euler(0, 10, 0)); },
+         1},
+        {"the screen is resized", [] { Screen::setSize(200, 180); }, 1},
+        {"the object is hidden", [&] { box->setActive(false); }, 1},
+        {"the window lost its contents", [&] { rs.invalidate(); }, 1},
+        {"a screenshot is asked for",
+         [&] { ScreenCapture::captureScreenshot((dir_ / "s.png").string(), 1); }, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        int before = r->drawn;
+        s.change();
+        rs.render();
+        EXPECT_EQ(rs.drewLastFrame(), s.drawn == 1);
+        rs.render();
+        EXPECT_FALSE(rs.drewLastFrame());
+        EXPECT_EQ(r->drawn - before, s.drawn);
+    }
+    // Held back, motion in the scene alone waits; the interface or a camera still draws at once.
+    box->setActive(true);
+    rs.render();
+    rs.holdSceneOnlyFrames(true);
+    const Step held[] = {
+        {"an object moves",
+         [&] {
+             box->transform().setPosition({2, 0, 0});
+         },
+         0},
+        {"the overlay changes",
+         [&] {
+             overlayColor = {1, 0, 0, 1};
+         },
+         1},
+        {"the object moves on",
+         [&] {
+             box->transform().setPosition({3, 0, 0});
+         },
+         0},
+        {"the camera moves",
+         [] {
+             Camera::main()->transform().setPosition({0, 2, -10});
+         },
+         1},
+    };
+    for (const Step& s : held) {
+        SCOPED_TRACE(std::string("held: ") + s.what);
+        int before = r->drawn;
+        s.change();
+        rs.render();
+        rs.render();
+        EXPECT_EQ(r->drawn - before, s.drawn);
+    }
+    rs.holdSceneOnlyFrames(false);
+    box->transform().setPosition({4, 0, 0});
+    rs.render();
+    EXPECT_TRUE(rs.drewLastFrame()) << "released, the motion is drawn";
+
+    // Without the option every frame is drawn, as benchmarks and captures expect.
+    rs.setSkipUnchangedFrames(false);
+    int before = r->drawn;
+    rs.render();
+    rs.render();
+    EXPECT_EQ(r->drawn - before, 2);
+}

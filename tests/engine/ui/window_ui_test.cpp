@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "app/options.h"
 #include "app/window_runner.h"
@@ -19,6 +20,7 @@
 #include "engine/store/player_prefs.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/engine/store/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -79,6 +81,17 @@ class Pauser : public eng::Behaviour {
 };
 TB_REGISTER(Pauser)
 
+// Slides its rectangle one pixel to the right every frame.
+class Slider1px : public eng::Behaviour {
+    TB_COMPONENT(Slider1px, eng::Behaviour)
+  public:
+    void update() override {
+        if (auto* rt = gameObject().getComponent<eng::RectTransform>())
+            rt->setAnchoredPosition(rt->anchoredPosition() + eng::Vec2{1, 0});
+    }
+};
+TB_REGISTER(Slider1px)
+
 // Black background; red and, over part of it, blue; a half-filled white bar; a yellow square
 // in the top right corner; a green cover in a group at alpha 0; a button Ok.
 const char* kScene = R"({"objects": [
@@ -117,7 +130,7 @@ class WindowUiTest : public ::testing::Test {
         if (!haveDisplay()) GTEST_SKIP() << "no X server and no Xvfb";
         std::filesystem::create_directories(dir.str() + "/content/scenes");
         std::ofstream(dir.file("content/build.json"))
-            << R"({"scenes": ["Ui", "Driven", "Paused"]})";
+            << R"({"scenes": ["Ui", "Driven", "Paused", "Moving"]})";
         std::string scene = kScene;
         std::string plain = scene, driven = scene;
         plain.replace(plain.find("DRIVER"), 6, "");
@@ -129,6 +142,12 @@ class WindowUiTest : public ::testing::Test {
         paused.replace(paused.find("DRIVER"), 6,
                        R"(, {"name": "Pause", "components": [{"type": "Pauser"}]})");
         std::ofstream(dir.file("content/scenes/Paused.json")) << paused;
+        std::string moving = scene;
+        moving.replace(moving.find("DRIVER"), 6, R"(, {"name": "Moving", "components": [
+            {"type": "RectTransform"}, {"type": "Canvas"}], "children": [{"name": "Dot",
+            "components": [{"type": "RectTransform", "sizeDelta": [10, 10]},
+            {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Slider1px"}]}]})");
+        std::ofstream(dir.file("content/scenes/Moving.json")) << moving;
         options.contentDir = dir.file("content");
         options.dataDir = dir.file("data");
         options.quiet = true;
@@ -210,6 +229,45 @@ TEST_F(WindowUiTest, FrameCountClosesTheWindowAndReportsTheFirstFrame) {
     EXPECT_EQ(runWindowed(o), 0);
     EXPECT_TRUE(eng::Log::contains("First frame presented in "));
     EXPECT_TRUE(eng::Log::contains("Window closed after 3 frames"));
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// How many of the frames the closing log line counts were presented.
+long presentedFrames() {
+    for (const eng::LogEntry& entry : eng::Log::entries()) {
+        const std::string& line = entry.text;
+        auto at = line.find(" presented)");
+        if (line.find("Window closed after") == std::string::npos || at == std::string::npos)
+            continue;
+        auto from = line.rfind(", ", at);
+        return std::stol(line.substr(from + 2, at - from - 2));
+    }
+    return -1;
+}
+
+// A screen on which nothing moves is presented once and then left alone while the game runs
+// on; one with something moving is presented every frame.
+TEST_F(WindowUiTest, OnlyFramesThatChangeArePresented) {
+    Options o = options;
+    o.windowW = o.screenW = 320;
+    o.windowH = o.screenH = 180;
+    o.frames = 30;
+    eng::Log::clear();
+    EXPECT_EQ(runWindowed(o), 0);
+    EXPECT_TRUE(eng::Log::contains("Window closed after 30 frames"));
+    long still = presentedFrames();
+    EXPECT_GE(still, 1);
+    EXPECT_LE(still, 3) << "a still screen drawn again and again";
+
+    o.scene = "Moving";
+    eng::Log::clear();
+    EXPECT_EQ(runWindowed(o), 0);
+    EXPECT_EQ(presentedFrames(), 30);
 }
 
 }  // namespace
