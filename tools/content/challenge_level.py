@@ -82,7 +82,7 @@ def hud():
                                raycast=False)], [
             icon("play", 34, (20, 0), GOLD, name="ClockIcon", anchor=(0, 0.5)),
             label("0M:  0S:  0Ms", 30, WHITE, rt((274, 70), (58, 0), (0, 0.5)), name="Clock",
-                  align=3, fit={"bestFit": True, "minSize": 20, "maxSize": 30})]),
+                  align=3, fit={"bestFit": True, "minSize": 18, "maxSize": 30, "wrap": False})]),
         round_event_button("Pause", "pause", 96, (-24, -24)),
         obj("Controls", [stretch()], [
             control("LeanBack", "retry", "LEAN BACK", "OnBackWardKeyPress",
