@@ -1,8 +1,10 @@
 #include "app/level_ride.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -35,16 +37,20 @@ class TempDir {
   public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "trialbike-ride-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) path_ = made;
+        if (char* made = mkdtemp(pattern.data()))
+            path_ = made;
+        else
+            error_ = std::strerror(errno);
     }
     ~TempDir() {
         std::error_code ec;
         if (!path_.empty()) fs::remove_all(path_, ec);
     }
     const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
 
   private:
-    std::string path_;
+    std::string path_, error_;
 };
 
 constexpr const char* kOwnScene = "LevelRide";
@@ -179,7 +185,7 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
     RideResult result;
     TempDir temp;
     if (temp.path().empty()) {
-        result.error = "cannot make a temporary folder";
+        result.error = "cannot make a temporary folder: " + temp.error();
         return result;
     }
     std::string content = setup.contentDir.empty() ? defaultContentDir() : setup.contentDir;
