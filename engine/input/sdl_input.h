@@ -1,8 +1,9 @@
 #pragma once
-// Live input: turns the window's events (keyboard, mouse, touch, focus) into queued input
-// events for the next input step. Touch fingers get small ids, the lowest free one first, kept
-// from down to up; the input layer then lets the first touch drive the primary pointer and
-// counts taps. Only the left mouse button is the pointer. Keys keep the names the game uses
+// Live input: turns the window's events (keyboard, mouse, touch, focus, the accelerometer where
+// the device has one) into queued input events for the next input step. Touch fingers get small
+// ids, the lowest free one first, kept from down to up; the input layer then lets the first touch
+// drive the primary pointer and counts taps. Only the left mouse button is the pointer. Keys keep
+// the names the game uses
 // ("A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape" — also the phone's back
 // key —, "Return", "Tab", "Backspace", the shift and control keys, "F1"-"F12"); others are
 // dropped. A game controller's B and Back buttons are the back key too: "Escape" is held while
