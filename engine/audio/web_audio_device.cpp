@@ -21,7 +21,7 @@ EM_JS(int, tb_audio_open, (int rate), {
     Module.tbAudio = {ctx : ctx, rate : rate, until : 0};
     // Started (or resumed, after the page was hidden) on the player's touch, click or key.
     var resume = function() {
-        if (ctx.state !== "running") ctx.resume().catch(function() {});
+        if (ctx.state != "running") ctx.resume().catch(function() {});
     };
     ["touchend", "mouseup", "keydown"].forEach(function(t) {
         window.addEventListener(t, resume, true);
@@ -47,7 +47,7 @@ EM_JS(void, tb_audio_close, (), {
 // clang-format off
 EM_JS(double, tb_audio_queued, (), {
     var a = Module.tbAudio;
-    if (!a || a.ctx.state !== "running") return -1;
+    if (!a || a.ctx.state != "running") return -1;
     return Math.max(0, a.until - a.ctx.currentTime);
 });
 // clang-format on

@@ -51,7 +51,7 @@ EM_JS(void, tb_web_install_page_hooks, (), {
             }
         }
         // Some browsers ask the player before they report the device's motion.
-        if (typeof DeviceMotionEvent != = "undefined" && DeviceMotionEvent.requestPermission)
+        if (typeof DeviceMotionEvent != "undefined" && DeviceMotionEvent.requestPermission)
             DeviceMotionEvent.requestPermission().catch(function(){});
     };
     window.addEventListener("touchend", first, true);
@@ -69,9 +69,9 @@ EM_JS(int, tb_web_take_back_presses, (), {
 // The angle the screen is turned from the device's natural orientation, counterclockwise.
 // clang-format off
 EM_JS(int, tb_web_screen_angle, (), {
-    if (screen.orientation && typeof screen.orientation.angle === "number")
+    if (screen.orientation && typeof screen.orientation.angle == "number")
         return screen.orientation.angle;
-    return typeof window.orientation === "number" ? window.orientation : 0;
+    return typeof window.orientation == "number" ? window.orientation : 0;
 });
 // clang-format on
 
