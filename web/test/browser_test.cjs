@@ -249,6 +249,7 @@ async function main() {
     const turned = await game.state();
     if (turned.scene !== "MainMenu") fail(`turning the phone left scene ${turned.scene}`);
 
+    await checkWithoutWebGL2(browser, url);
     if (bench) Object.assign(figures, await measureRide(browser, url));
     console.log(JSON.stringify({ passed: true, ...figures }));
   } finally {
@@ -256,6 +257,22 @@ async function main() {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// A browser without WebGL 2 gets a sentence on the page, not a blank canvas.
+async function checkWithoutWebGL2(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(url);
+  const text = await page.$eval("#message", (m) => (m.style.display === "none" ? "" : m.textContent));
+  await context.close();
+  if (!/no WebGL 2/.test(text)) fail(`without WebGL 2 the page says "${text}"`);
 }
 
 // A fresh page at 1280x720 (no touch), riding level 1 with the keyboard: the frames drawn and
