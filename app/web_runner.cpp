@@ -41,6 +41,7 @@ EM_JS(void, tb_web_mount_storage, (const char* dirPtr), {
         return;
     }
     FS.syncfs(true, function(err) {
+        if (Module.tbTimes) Module.tbTimes.storage = performance.now();
         if (err) Module.tbStorage.error = String(err);
         _tb_web_storage_ready(err ? 0 : 1);
     });

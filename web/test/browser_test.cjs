@@ -207,6 +207,7 @@ async function main() {
     await game.waitForScene("MainMenu");
     figures.firstFrameMs = await page.evaluate(() => Module.tbSceneShown.Splash);
     figures.firstMenuFrameMs = await page.evaluate(() => Module.tbSceneShown.MainMenu);
+    figures.startUpMs = await page.evaluate(() => Module.tbTimes);
     await game.checkShot("1-main-menu-portrait");
     const before = (await game.state()).store;
     const coinsBefore = before.coins === undefined ? 1000 : before.coins;
@@ -250,7 +251,10 @@ async function main() {
     if (turned.scene !== "MainMenu") fail(`turning the phone left scene ${turned.scene}`);
 
     await checkWithoutWebGL2(browser, url);
-    if (bench) Object.assign(figures, await measureRide(browser, url));
+    if (bench) {
+      await page.close();  // its frames would share the software renderer with the measurement
+      Object.assign(figures, await measureRide(browser, url));
+    }
     console.log(JSON.stringify({ passed: true, ...figures }));
   } finally {
     await browser.close();
@@ -287,6 +291,7 @@ async function measureRide(browser, url) {
   await game.waitForScene("MainMenu");
   const loadMs = Date.now() - started;
   const firstMenuFrameMs = await page.evaluate(() => Module.tbSceneShown.MainMenu);
+  const startUpMs = await page.evaluate(() => Module.tbTimes);
   await page.mouse.click(...Object.values(await game.controlPoint("PlayBtn")));
   await game.waitForScene("LevelSelection");
   await page.mouse.click(...Object.values(await game.controlPoint("ValleyBtn")));
@@ -307,6 +312,7 @@ async function measureRide(browser, url) {
     landscape1280x720: {
       loadToMenuMs: loadMs,
       firstMenuFrameMs,
+      startUpMs,
       fps: +(frames / seconds).toFixed(1),
       frameCallbackMs: +((b[2] - a[2]) / frames).toFixed(2),
     },
