@@ -84,6 +84,7 @@ struct WebCanvas {
     int width = 0, height = 0;  // the canvas in device pixels
     double cssW = 1, cssH = 1;  // and in CSS pixels
     bool backHeld = false;
+    bool fullscreen = false;  // as the browser last reported it
 
     // Sizes the canvas to its CSS box times the pixel ratio; true when that changed the size.
     bool fitCanvas() {
@@ -205,7 +206,8 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
     return EM_FALSE;
 }
 
-EM_BOOL onFullscreen(int, const EmscriptenFullscreenChangeEvent*, void* user) {
+EM_BOOL onFullscreen(int, const EmscriptenFullscreenChangeEvent* e, void* user) {
+    static_cast<WebCanvas*>(user)->fullscreen = e->isFullscreen;
     return onResize(0, nullptr, user);
 }
 
@@ -318,6 +320,7 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
     }
     for (WindowEvent& e : impl_->queued) out.push_back(std::move(e));
     impl_->queued.clear();
+    fullscreen_ = impl_->fullscreen;  // also entered by the page on the first touch
     return !quit_;
 }
 
@@ -357,11 +360,10 @@ void Window::setFullscreen(bool on) {
         s.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_NONE;
         s.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
         // Browsers allow it only while handling a user's input: deferred until the next one.
-        fullscreen_ =
-            emscripten_request_fullscreen_strategy(kCanvas, EM_TRUE, &s) >= 0 || fullscreen_;
+        // fullscreen() follows once the browser reports the change.
+        emscripten_request_fullscreen_strategy(kCanvas, EM_TRUE, &s);
     } else {
         emscripten_exit_fullscreen();
-        fullscreen_ = false;
     }
 }
 
