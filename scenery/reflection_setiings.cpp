@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -11,6 +12,24 @@
 #include "engine/scene/instantiate.h"
 
 namespace game {
+
+namespace {
+// The shortest text that reads back as the same float. Standard libraries without floating-point
+// to_chars (libc++ 14, the browser build's) get the same digits by trying precisions in turn.
+std::string shortestText(float value) {
+    char buf[32];
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, end);
+#else
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
+#endif
+}
+}  // namespace
 
 TB_REGISTER(ReflectionSetiings)
 
@@ -86,10 +105,8 @@ std::vector<eng::Slider*> ReflectionSetiings::BuildSliders() {
         bool isBool = type == "System.Boolean";
         eng::Ref<ReflectionSetiings> self(this);
         s->addValueListener([self, name, isBool](float value) {
-            char buf[32];
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
             if (ReflectionSetiings* me = self.get())
-                me->UpdateFieldsValues(name, std::string(buf, end), isBool);
+                me->UpdateFieldsValues(name, shortestText(value), isBool);
         });
         made.push_back(s);
     }

@@ -68,4 +68,8 @@ class SdlAudioDevice : public AudioDevice {
     std::atomic<long> underruns_{0};
 };
 
+// The platform's real output: SDL's device on desktop, Web Audio in the browser build. Null,
+// with `error` set, when there is none.
+std::unique_ptr<AudioDevice> openPlatformAudioDevice(Mixer& mixer, std::string& error);
+
 }  // namespace eng

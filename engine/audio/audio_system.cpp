@@ -34,7 +34,7 @@ AudioDeviceKind Audio::open(AudioDeviceKind kind) {
     AudioDeviceKind opened = AudioDeviceKind::Null;
     if (kind == AudioDeviceKind::Sdl) {
         std::string error;
-        s.device = SdlAudioDevice::open(*s.mixer, error);
+        s.device = openPlatformAudioDevice(*s.mixer, error);
         if (s.device) {
             opened = AudioDeviceKind::Sdl;
         } else {

@@ -83,6 +83,11 @@ void SdlInput::feed(const std::vector<WindowEvent>& events) {
                 Input::queue(std::move(e));
                 break;
             }
+            case WindowEventType::Acceleration:
+                e.kind = K::Accel;
+                e.acceleration = {w.x, w.y, w.z};
+                Input::queue(std::move(e));
+                break;
             case WindowEventType::FocusLost:
             case WindowEventType::Quit:
                 releaseAll();

@@ -1,18 +1,18 @@
 #pragma once
-// Live input: turns the window's events (keyboard, mouse, touch, focus) into queued input
-// events for the next input step. Touch fingers get small ids, the lowest free one first, kept
-// from down to up; the input layer then lets the first touch drive the primary pointer and
-// counts taps. Only the left mouse button is the pointer. Keys keep the names the game uses
-// ("A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape" — also the phone's back
-// key —, "Return", "Tab", "Backspace", the shift and control keys, "F1"-"F12"); others are
-// dropped. A game controller's B and Back buttons are the back key too: "Escape" is held while
-// any of them is. The rest of a controller acts as the keys a rider and a menu use: A is
+// Live input: turns the window's events (keyboard, mouse, touch, focus, the accelerometer where the
+// device has one) into queued input events for the next input step. Touch fingers get small ids,
+// the lowest free one first, kept from down to up; the input layer then lets the first touch drive
+// the primary pointer and counts taps. Only the left mouse button is the pointer. Keys keep the
+// names the game uses ("A"-"Z", "0"-"9", "Up", "Down", "Left", "Right", "Space", "Escape" — also
+// the phone's back key —, "Return", "Tab", "Backspace", the shift and control keys, "F1"-"F12");
+// others are dropped. A game controller's B and Back buttons are the back key too: "Escape" is held
+// while any of them is. The rest of a controller acts as the keys a rider and a menu use: A is
 // "Return", Start is "P", the d-pad the arrow keys, the shoulders "Left" and "Right"; the right
-// trigger or the left stick pushed up is "Up", the left trigger or the stick pulled down is
-// "Down", the stick sideways "Left"/"Right". An axis holds its key past a dead zone, with a
-// little hysteresis so a resting stick does not chatter. Unplugging a controller lets go of all
-// it held. When the window loses focus, held keys, the mouse button and touches are
-// released, so nothing stays stuck down.
+// trigger or the left stick pushed up is "Up", the left trigger or the stick pulled down is "Down",
+// the stick sideways "Left"/"Right". An axis holds its key past a dead zone, with a little
+// hysteresis so a resting stick does not chatter. Unplugging a controller lets go of all it held.
+// When the window loses focus, held keys, the mouse button and touches are released, so nothing
+// stays stuck down.
 #include <cstdint>
 #include <map>
 #include <set>

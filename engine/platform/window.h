@@ -31,6 +31,7 @@ enum class WindowEventType {
                         // up and right positive, triggers 0..1
     ControllerRemoved,  // a controller was unplugged: what it held must be let go
     Expose,             // the window's contents must be drawn again (uncovered, shown)
+    Acceleration,       // the device's accelerometer: x, y, z in g along the screen's axes
 };
 
 struct WindowEvent {
@@ -40,6 +41,7 @@ struct WindowEvent {
                           // "LeftControl", "RightControl", "F1".."F12"
     int button = 0;       // mouse: 0 left, 1 right, 2 middle
     float x = 0, y = 0;   // pointer position
+    float z = 0;          // acceleration: the third axis
     int64_t touchId = 0;  // touches: the finger's id, stable from down to up
     int width = 0, height = 0;  // resize: the new drawable size
     int controller = 0;         // controller events: the device's instance id

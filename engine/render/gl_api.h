@@ -2,7 +2,11 @@
 // OpenGL entry points, loaded at run time through the platform's proc-address function so that
 // no loader library is needed. Only functions that OpenGL ES 3.0 / WebGL2 also have are listed;
 // the renderer never calls anything else. Call as gl::Clear(...), gl::DrawElements(...).
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 
@@ -85,6 +89,14 @@
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                       \
     X(PFNGLREADBUFFERPROC, ReadBuffer)
+
+#if defined(__EMSCRIPTEN__)
+// The WebGL 2 headers declare the functions but not their pointer types: take them from the
+// declarations, so the list above stays the one place that names each entry point.
+#define TB_GL_POINTER_TYPE(type, name) using type = decltype(&::gl##name);
+TB_GL_FUNCTIONS(TB_GL_POINTER_TYPE)
+#undef TB_GL_POINTER_TYPE
+#endif
 
 namespace eng::gl {
 

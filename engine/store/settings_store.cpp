@@ -412,6 +412,7 @@ bool SettingsStore::flush() {
     }
     dirty_.clear();
     cleared_ = false;
+    if (savedListener_) savedListener_();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // database. Reads are served from an in-memory copy loaded at open; writes change that copy and
 // are written to the database in one transaction at flush(). A store that was never opened is a
 // plain in-memory store (flush() then has nothing to write).
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,6 +62,9 @@ class SettingsStore {
     // pending (a later flush retries them) and false is returned.
     bool flush();
     bool hasPendingChanges() const { return cleared_ || !dirty_.empty(); }
+    // Called after each flush that wrote changes to the database file (the browser build copies
+    // the file to the page's persistent storage then).
+    void setSavedListener(std::function<void()> listener) { savedListener_ = std::move(listener); }
 
     std::vector<StoreEntry> entries() const;  // sorted by key
     std::optional<StoreEntry> entry(std::string_view key) const;
@@ -89,6 +93,7 @@ class SettingsStore {
     // Keys changed since the last flush; a key that is no longer in values_ was deleted.
     std::set<std::string, std::less<>> dirty_;
     bool cleared_ = false;  // deleteAll() since the last flush
+    std::function<void()> savedListener_;
 };
 
 }  // namespace eng

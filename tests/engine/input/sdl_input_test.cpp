@@ -1,5 +1,5 @@
 // Window events into the input layer: finger ids, the primary pointer, taps, key names, the
-// back key, and releasing everything when the window loses focus.
+// back key, the accelerometer, and releasing everything when the window loses focus.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -107,6 +107,24 @@ TEST_F(SdlInputTest, KeysByTheGamesNamesAndEscapeAsBack) {
     step({key(WindowEventType::KeyUp, "G"), key(WindowEventType::KeyUp, "Up")});
     EXPECT_TRUE(Input::getKeyUp("G"));
     EXPECT_FALSE(Input::getKeyUp("Up"));
+}
+
+TEST_F(SdlInputTest, AccelerometerReadingsReachTheInputStep) {
+    EXPECT_FLOAT_EQ(Input::acceleration().z, 0.f);
+    WindowEvent tilt;
+    tilt.type = WindowEventType::Acceleration;
+    tilt.x = 0.25f;
+    tilt.y = -0.5f;
+    tilt.z = -0.75f;
+    live.feed({tilt});
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 0.f) << "applied at the next input step, not before";
+    engine.tick(1.0 / 60);
+    const eng::Vec3 a = Input::acceleration();
+    EXPECT_FLOAT_EQ(a.x, 0.25f);
+    EXPECT_FLOAT_EQ(a.y, -0.5f);
+    EXPECT_FLOAT_EQ(a.z, -0.75f);
+    step({});
+    EXPECT_FLOAT_EQ(Input::acceleration().y, -0.5f) << "a reading holds until the next one";
 }
 
 TEST_F(SdlInputTest, LeftMouseButtonIsThePointer) {

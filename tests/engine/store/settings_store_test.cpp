@@ -168,6 +168,30 @@ TEST_F(SettingsStoreTest, ChangesReachTheFileOnlyAtFlush) {
     EXPECT_EQ(reader.getInt("e"), 5);
 }
 
+// The browser build copies the file to the page's storage when the listener hears of a save:
+// it must hear of every flush that wrote, and of nothing else.
+TEST_F(SettingsStoreTest, SavedListenerHearsEachFlushThatWroteTheFile) {
+    SettingsStore store;
+    ASSERT_TRUE(store.open(dir.str()));
+    int saves = 0;
+    store.setSavedListener([&] { ++saves; });
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(saves, 0) << "nothing pending, nothing written";
+    store.setInt("coins", 2000);
+    store.setString("LevelName", "Level_2");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(saves, 1) << "one flush, one save, however many keys";
+    store.deleteKey("coins");
+    store.close();  // closing flushes what is pending
+    EXPECT_EQ(saves, 2);
+
+    SettingsStore memoryOnly;  // never opened: nothing reaches a file
+    memoryOnly.setSavedListener([&] { ++saves; });
+    memoryOnly.setInt("coins", 1);
+    EXPECT_TRUE(memoryOnly.flush());
+    EXPECT_EQ(saves, 2);
+}
+
 // The game and the prefs command may have the same file open: a flush writes what this store
 // changed and leaves the keys others wrote alone.
 TEST_F(SettingsStoreTest, FlushKeepsKeysWrittenByAnotherStore) {
