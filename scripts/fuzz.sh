@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ (preset "fuzz": clang with address and undefined-
-# behaviour sanitizers) and runs each for SECONDS (default 60), starting from its checked-in
+# Builds the libFuzzer targets of fuzz/ (in the sanitizer build, build/asan: clang with address
+# and undefined-behaviour sanitizers, which scripts/test-sanitizers.sh also uses, so after it
+# nothing is left to build) and runs each for SECONDS (default 60), starting from its checked-in
 # seed corpus. Fails when any target crashes, leaks, runs out of memory or hangs; the input
-# that did it is kept in build/fuzz/artifacts/TARGET/ and the command that replays it printed.
+# that did it is kept in build/asan/artifacts/TARGET/ and the command that replays it printed.
 #
 #   ./scripts/fuzz.sh [SECONDS]          every target
 #   FUZZ_TARGETS="script course" ./scripts/fuzz.sh 30
@@ -14,7 +15,7 @@ if ! [[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] || [ "$SECONDS_EACH" -eq 0 ]; then
   exit 2
 fi
 
-BUILD=build/fuzz
+BUILD=build/asan
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<< "$FUZZ_TARGETS"
 else
@@ -23,9 +24,9 @@ else
 fi
 
 ./scripts/install-deps.sh
-cmake --preset fuzz > /dev/null
+cmake --preset asan > /dev/null
 # Only the fuzz programs: the game's executable is not needed here.
-cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]/#/fuzz_}"
+cmake --build --preset asan -j "${FUZZ_BUILD_JOBS:-4}" --target "${targets[@]/#/fuzz_}"
 
 # New inputs found during a run go to a scratch corpus, so the checked-in seeds stay as they are.
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/tb-fuzz-run-XXXXXX")"

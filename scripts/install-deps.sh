@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev
-  clang libclang-rt-14-dev llvm clang-format
+  clang libclang-rt-14-dev llvm lld clang-format ccache
 )
 
 missing=()

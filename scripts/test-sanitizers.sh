@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds with address and undefined-behaviour sanitizers and runs every test but the level
-# verifier: its thirty-level replays are the debug build's job (the level tests still ride every
-# recorded level here), which keeps the sanitizer run within CI's time on two cores.
+# Builds with address and undefined-behaviour sanitizers (clang; the same build holds the fuzz
+# targets that scripts/fuzz.sh runs) and runs every test but the level verifier: its
+# thirty-level replays are the debug build's job (the level tests still ride every recorded
+# level here), which keeps the sanitizer run within CI's time on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

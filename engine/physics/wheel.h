@@ -9,7 +9,9 @@
 // the body weight this wheel carries (its sprung mass times gravity) plus `spring` times the
 // compression beyond `targetPosition` (0 fully extended, 1 fully compressed), plus `damper`
 // times the compression speed, so a loaded wheel at rest sits at its target position. Beyond
-// full compression the wheel stops the body like a rigid contact.
+// full compression the wheel stops the body like a rigid contact. A face of the fixed terrain
+// steeper than 60 degrees that the tyre runs into beside its suspension travel (a wall) stops it
+// the same way, with no grip, so the tyre does not pass into the wall.
 //
 // The tyre: the wheel spins with its own inertia (mass * radius^2 / 2). Motor torque spins it,
 // brake torque (never reversing it) and a small spin damping slow it, and the contact couples

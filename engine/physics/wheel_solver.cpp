@@ -19,6 +19,7 @@ constexpr float kPlaneTolerance = 0.003f;  // m
 constexpr float kDamperFastShare = 0.25f;
 constexpr float kBumpStopBias = 0.2f;  // share of a penetration pushed out per step
 constexpr float kBumpStopMaxSpeed = 2.f;
+constexpr float kWallReach = 0.02f;  // m beyond the tyre, plus what the hub moves in a step
 
 // Splits the body's mass over its wheels so that, at rest, the wheel loads hold the body up
 // without turning it: the smallest loads with sum m_i = M and zero moment about the centre of
@@ -63,6 +64,13 @@ struct WheelSolver::GroundHit {
     RaycastHit hit;
     float drop = 0;
     bool grounded = false;
+};
+
+// A wall beside the tyre.
+struct WheelSolver::WallHit {
+    Vec3 point;          // on the face
+    Vec3 normal;         // out of the face, towards the hub
+    float distance = 0;  // from the tyre to the face; negative: the tyre is inside it
 };
 
 namespace {
@@ -124,6 +132,114 @@ WheelSolver::GroundHit findGround(const World& world, const Body& body,
         }
     }
     return g;
+}
+
+// The point of triangle abc closest to p.
+btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b,
+                            const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    btScalar denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// The nearest wall within reach of the tyre: a face of the terrain steeper than 60 degrees that
+// meets the tyre from the side (at an edge: from the edge to the hub, too, so a gentle slope
+// whose near corner is ahead of the hub is ground) and that reaches up to where the ground
+// search's sweep starts. A face the sweep meets on its way down is ground the suspension climbs
+// (a step's edge); one beside its start is out of its sight.
+struct WallSearch : btTriangleCallback {
+    btTransform toWorld;
+    btVector3 hub, sweepStart;
+    btVector3 level;  // against gravity
+    float radius = 0, reach = 0;
+    bool found = false;
+    WheelSolver::WallHit nearest;
+
+    void processTriangle(btVector3* t, int, int) override {
+        btVector3 a = toWorld(t[0]), b = toWorld(t[1]), c = toWorld(t[2]);
+        btVector3 face = (b - a).cross(c - a);
+        if (face.length2() < 1e-12f) return;
+        face.normalize();
+        btVector3 point = closestOnTriangle(hub, a, b, c);
+        btVector3 off = hub - point;
+        float gap = float(off.length());
+        btVector3 n = gap > 1e-5f ? off / gap : face;
+        if (off.dot(face) < 0) face = -face;  // the side the hub is on
+        if (face.dot(level) >= kMinLift || n.dot(level) >= kMinLift) return;
+        float distance = gap - radius;
+        if (distance >= reach || (found && distance >= nearest.distance)) return;
+        btVector3 fromStart = sweepStart - closestOnTriangle(sweepStart, a, b, c);
+        if (float(fromStart.length()) >= radius + reach) return;
+        found = true;
+        nearest.point = toEng(point);
+        nearest.normal = toEng(n);
+        nearest.distance = distance;
+    }
+};
+
+// Gathers the fixed terrain meshes whose bounds the ball round the hub overlaps; obstacles and
+// bodies meet the chassis, as they always have.
+struct TerrainNearby : btBroadphaseAabbCallback {
+    WallSearch* search = nullptr;
+    btVector3 lo, hi;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* tag = tagOf(o);
+        if (!tag || tag->body || !tag->shape || tag->shape->isTrigger()) return true;
+        if (tag->shape->desc().type != ShapeType::Mesh) return true;
+        if (!o->getCollisionShape()->isConcave()) return true;
+        auto* mesh = static_cast<const btConcaveShape*>(o->getCollisionShape());
+        search->toWorld = o->getWorldTransform();
+        btTransform toLocal = search->toWorld.inverse();
+        btVector3 centre = toLocal(search->hub), half = (hi - lo) * 0.5f;
+        mesh->processAllTriangles(search, centre - half, centre + half);
+        return true;
+    }
+};
+
+// The ground search sweeps the tyre along its suspension axis only, so a wall the wheel runs
+// into (a pit's far side, a tall step) is not met by it and the tyre would pass inside: look for
+// one round the hub.
+bool findWall(const World& world, const WheelSolver::WheelFrame& f,
+              const WheelSolver::GroundHit& ground, const WheelSolver::BodyMotion& motion, float h,
+              WheelSolver::WallHit& wall) {
+    const float hubDrop = ground.grounded ? std::clamp(ground.drop, 0.f, f.travel) : f.travel;
+    const Vec3 hub = f.top - f.up * hubDrop;
+    const btVector3 arm = toBt(hub) - motion.centreOfMass;
+    const float speed = float((motion.velocity + motion.angularVelocity.cross(arm)).length());
+    // Far enough to see a face the hub reaches within the step.
+    const float reach = std::min(f.radius, kWallReach + speed * h);
+    const Vec3 g = world.gravity();
+    WallSearch search;
+    search.hub = toBt(hub);
+    search.sweepStart = toBt(f.top + f.up * f.radius);
+    search.level = toBt(g.sqrMagnitude() > 0 ? -g.normalized() : f.up);
+    search.radius = f.radius;
+    search.reach = reach;
+    TerrainNearby nearby;
+    nearby.search = &search;
+    const btVector3 half(f.radius + reach, f.radius + reach, f.radius + reach);
+    nearby.lo = search.hub - half;
+    nearby.hi = search.hub + half;
+    world.bullet().getBroadphase()->aabbTest(nearby.lo, nearby.hi, nearby);
+    if (!search.found) return false;
+    wall = search.nearest;
+    return true;
 }
 
 }  // namespace
@@ -219,11 +335,13 @@ void WheelSolver::makeContacts(const World& world, Body& body, BodyMotion& motio
         spinUp(*w, frame.inertia, h);
         const GroundHit ground = findGround(world, body, frame);
         w->grounded_ = ground.grounded;
-        if (!ground.grounded) {
+        WallHit wall;
+        const bool againstWall = findWall(world, frame, ground, motion, h, wall);
+        if (ground.grounded)
+            contacts_.push_back(contactOf(*w, frame, ground, body, motion, gravity, h));
+        else
             spinInTheAir(*w, frame.inertia, h);
-            continue;
-        }
-        contacts_.push_back(contactOf(*w, frame, ground, body, motion, gravity, h));
+        if (againstWall) contacts_.push_back(wallContactOf(*w, wall, motion, h));
     }
 }
 
@@ -302,6 +420,24 @@ WheelSolver::Contact WheelSolver::contactOf(Wheel& w, const WheelFrame& frame,
     return k;
 }
 
+WheelSolver::Contact WheelSolver::wallContactOf(Wheel& w, const WallHit& wall, BodyMotion& motion,
+                                                float h) {
+    Contact k;
+    k.wheel = &w;
+    k.wall = true;
+    k.forward = k.side = k.groundVelocity = btVector3(0, 0, 0);
+    k.normal = toBt(wall.normal);
+    k.point = toBt(wall.point);
+    k.arm = k.point - motion.centreOfMass;
+    k.inverseMassNormal = motion.inverseMassAlong(k.normal, k.arm);
+    // Like the bump stop: no faster approach than reaches the face within the step, and out
+    // again when inside it.
+    k.bumpStopSpeed = wall.distance > 0
+                          ? -wall.distance / h
+                          : std::min(kBumpStopBias * -wall.distance / h, kBumpStopMaxSpeed);
+    return k;
+}
+
 // One pass of the contact's impulses: the bump stop, the brake on the spin, then the grip along
 // and across the tyre, each limited by the load so far.
 void WheelSolver::solveContact(Contact& k, BodyMotion& motion, float h) {
@@ -312,6 +448,7 @@ void WheelSolver::solveContact(Contact& k, BodyMotion& motion, float h) {
         motion.applyImpulse(k.normal * (np - k.normalImpulse), k.arm);
         k.normalImpulse = np;
     }
+    if (k.wall) return;
     if (w->brakeTorque > 0) {
         float limit = w->brakeTorque * h;
         float nb = std::clamp(k.brakeImpulse - w->spin_ * k.inertia, -limit, limit);
@@ -345,6 +482,7 @@ void WheelSolver::applyContacts(Body& body, const BodyMotion& motion, float h) {
                       k.forward * k.forwardImpulse + k.side * k.sideImpulse;
         if (!body.kinematic_) body.rb_->applyImpulse(j, k.arm);
         if (k.ground && !k.ground->isKinematic()) k.ground->impulse(-toEng(j), toEng(k.point));
+        if (k.wall) continue;  // the wheel's ground hit is its suspension's
         btVector3 rv = k.relativeVelocity(motion);
         w->hit_.force = (k.suspensionImpulse + k.normalImpulse) / h;
         w->hit_.forwardSlip = float(rv.dot(k.forward)) - w->spin_ * k.radius;

@@ -52,12 +52,14 @@ class WheelSolver {
         float bumpStopSpeed = 0;  // the approach speed the end of the travel allows
         float normalImpulse = 0, forwardImpulse = 0, sideImpulse = 0, brakeImpulse = 0;
         float forwardGrip = 0, sideGrip = 0;
+        bool wall = false;  // the tyre's side against a steep face: no load, no grip, no brake
 
         btVector3 relativeVelocity(const BodyMotion& motion) const;
     };
 
     struct WheelFrame;
     struct GroundHit;
+    struct WallHit;
 
   private:
     // The body's enabled wheels and the share of its mass each carries; false when it has none.
@@ -72,6 +74,8 @@ class WheelSolver {
     // The contact of a grounded wheel, with its spring and damper impulse already applied.
     static Contact contactOf(Wheel& wheel, const WheelFrame& frame, const GroundHit& ground,
                              const Body& body, BodyMotion& motion, float gravity, float dt);
+    // The tyre pressed against a face too steep for its suspension to climb, held outside it.
+    static Contact wallContactOf(Wheel& wheel, const WallHit& wall, BodyMotion& motion, float dt);
     static void solveContact(Contact& contact, BodyMotion& motion, float dt);
     void applyContacts(Body& body, const BodyMotion& motion, float dt);
     void advanceSpins(float dt);

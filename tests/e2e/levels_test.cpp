@@ -353,8 +353,9 @@ TEST_F(SmallCourse, TrivialInputsAreJudgedByTheLevelTheyRide) {
     const Case cases[] = {
         // the course of the fixture, ridden flat out
         {{"flat 36", "ramp 8 1.5", "gap 5", "flat 12", "finish"}, "throttle alone", true, false},
-        // a wall too tall to ride up: the bike goes over backwards and stays there
-        {{"flat 30", "step 6", "flat 20", "finish"}, "throttle alone", false, true},
+        // a wall too tall to ride up: the bike stops at its foot, on its wheels, and can back
+        // away from it: not finished, but no dead end
+        {{"flat 30", "step 6", "flat 20", "finish"}, "throttle alone", false, false},
         // a beam past a kicker knocks off a flat-out rider each time round
         {{"flat 40", "ramp 5 2", "flat 4.5", "beam 2", "flat 30", "finish"},
          "throttle and lean forward",

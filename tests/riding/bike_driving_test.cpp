@@ -1,4 +1,5 @@
 // The bike's drive step, ridden through the engine and the physics on flat ground.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -329,6 +330,36 @@ INSTANTIATE_TEST_SUITE_P(
                       // Facing back on its wheels: flipped for the step, cleared by the ground.
                       FlipCase{"BackwardsOnTheGround", {0, 270, 0}, 0.05f, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The real bike rolls off into a pit 4 m deep, lands short of its far wall and is driven on into
+// it: neither tyre gets inside the wall (before, the front one went in to the bumper).
+TEST(BikeDriving, AWheelDrivenIntoAPitWallStaysOutsideIt) {
+    RideWorld w;
+    const float wall = 26;
+    w.load(R"({"objects": [
+        {"name": "InputController", "components": [{"type": "InputController"}]},
+        {"name": "StartSpawnPoint", "tag": "StartSpawnPoint", "position": [0, 0.05, 0]},
+        {"name": "Ground", "components": [{"type": "TerrainCollider", "depth": 10,
+            "outline": [[-30, 0], [20, 0], [20, -4], [26, -4], [26, 0], [200, 0]],
+            "material": {"friction": 0.9}}]},
+        {"template": "bikes/Bike0", "name": "Bike", "position": [17, 0.05, 0],
+            "rotation": [0, 90, 0]}]})");
+    w.seconds(0.5);
+    w.startGame();
+    w.throttle(1);
+    float deepest = -1;
+    for (int i = 0; i < 300; ++i) {
+        w.steps(1);
+        for (int k = 0; k < 2; ++k) {
+            eng::Vec3 hub;
+            eng::Quat spin;
+            w.wheel(k)->GetWorldPose(hub, spin);
+            if (hub.y < 0) deepest = std::max(deepest, hub.x + w.wheel(k)->radius() - wall);
+        }
+    }
+    EXPECT_LT(deepest, 0.03f);
+    EXPECT_LT(w.body()->position().y, -3.f);  // still in the pit, against the wall
+}
 
 }  // namespace
 }  // namespace game::testing

@@ -1,5 +1,7 @@
 // Raycast wheels: suspension, drive, brakes, grip and pose, on a side-on test bike.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -267,6 +269,74 @@ TEST(Wheels, TheRimMeetsAnEdgeAheadOfTheHubAndRollsOverIt) {
     EXPECT_GT(lowest, -25.f);
     EXPECT_LT(highest, 25.f);
     EXPECT_TRUE(w.contactEvents().empty());  // the chassis never touched the step
+}
+
+// How deep a tyre of the test bike's radius around `hub` reaches into the face rising from `foot`
+// to `top` (the solid to its right), measured while the hub is level with the face.
+float depthIntoFace(Vec3 hub, Vec2 foot, Vec2 top) {
+    if (hub.y < foot.y || hub.y > top.y) return -1;
+    Vec2 along = {top.x - foot.x, top.y - foot.y};
+    float length = std::hypot(along.x, along.y);
+    // Distance of the hub from the face's line, on the open side.
+    float outside = ((hub.y - foot.y) * along.x - (hub.x - foot.x) * along.y) / length;
+    return TestBike::kRadius - outside;
+}
+
+// Driven flat out into a face too steep to climb, or falling into a pit beside its far wall, the
+// front tyre stops at the face instead of passing into it, and the chassis stays behind it.
+TEST(Wheels, ATyreDrivenIntoASteepWallStaysOutsideIt) {
+    struct Case {
+        float angle;  // of the face, from level ground
+        float speed;  // m/s, held until the wall
+        bool pit;     // falling into a pit 1.5 m short of its far wall, else ridden into the face
+    };
+    for (Case c : {Case{90, 4, false}, Case{90, 10, false}, Case{80, 10, false},
+                   Case{75, 10, false}, Case{90, 6, true}, Case{80, 8, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.angle << " degrees at " << c.speed << " m/s"
+                                          << (c.pit ? " in a pit" : ""));
+        World w;
+        const float foot = 10, top = 3;
+        const float run = top / std::tan(c.angle * kDeg2Rad);
+        std::vector<Vec2> outline = {{-20, 0}, {foot, 0}, {foot + run, top}, {80, top}};
+        if (c.pit)
+            outline = {{-20, top}, {foot - 6, top},   {foot - 6, 0},
+                       {foot, 0},  {foot + run, top}, {80, top}};
+        strip(w, outline);
+        TestBike bike(w, c.pit ? Vec3{foot - 2.2f, 1.5f, 0} : Vec3{0, 0.5f, 0});
+        if (c.pit) bike.body->setVelocity({c.speed, 0, 0});
+        bike.torque(400);
+        float deepest = -1;
+        for (int i = 0; i < 300; ++i) {
+            capSpeed(bike.body, c.speed);
+            w.step(kStep);
+            Vec3 hub;
+            Quat spin;
+            bike.front->getWorldPose(hub, spin);
+            deepest = std::max(deepest, depthIntoFace(hub, {foot, 0}, {foot + run, top}));
+        }
+        EXPECT_LT(deepest, TestBike::kRadius / 4);
+        // Still at the foot of the face, not through it or over it.
+        EXPECT_LT(bike.body->position().x, foot);
+        EXPECT_LT(bike.body->position().y, 1.f);
+    }
+}
+
+// A face the suspension can climb is still ridden up.
+TEST(Wheels, ASlopeTheSuspensionCanClimbIsStillRiddenUp) {
+    for (float angle : {30.f, 45.f}) {
+        SCOPED_TRACE(angle);
+        World w;
+        const float run = 3 / std::tan(angle * kDeg2Rad);
+        strip(w, {{-20, 0}, {10, 0}, {10 + run, 3}, {80, 3}});
+        TestBike bike(w, {0, 0.5f, 0});
+        bike.torque(400);
+        for (int i = 0; i < 400; ++i) {
+            capSpeed(bike.body, 8);
+            w.step(kStep);
+        }
+        EXPECT_GT(bike.body->position().x, 20.f);
+        EXPECT_NEAR(bike.body->position().y, 3.5f, 0.05f);
+    }
 }
 
 TEST(Wheels, SidewaysGripHoldsTheBikeOnItsLine) {
