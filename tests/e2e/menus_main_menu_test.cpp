@@ -194,10 +194,10 @@ TEST(MenusMainMenu, TabAndArrowsMoveAVisibleFocusAndReturnPressesIt) {
         tap(run, "Tab");
         order.push_back(focusedName());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ChallengeBtn", "SettingsBtn", "ExitBtn",
-                                               "EndlessBtn", "PlayBtn", "RateBtn", "MoreGamesBtn",
-                                               "FreeCoinsBtn", "PrivacyBtn", "ChallengeBtn",
-                                               "SettingsBtn"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ChallengeBtn", "SettingsBtn", "ExitBtn", "EndlessBtn",
+                                        "PlayBtn", "RateBtn", "MoreGamesBtn", "FreeCoinsBtn",
+                                        "PrivacyBtn", "ChallengeBtn", "SettingsBtn"}));
     EXPECT_TRUE(isActive("Canvas/TopBar/SettingsBtn/FocusRing"));
     // Arrows go to the nearest control that way, sideways distance counting double.
     tap(run, "Down");
