@@ -10,6 +10,7 @@
 #include "app/level_ride.h"
 #include "app/script.h"
 #include "app/template_level_gen.h"
+#include "engine/ads/ads.h"
 #include "engine/core/log.h"
 #include "framework/menus.h"
 #include "framework/oru_button.h"
@@ -60,6 +61,8 @@ void startLevelOne(Play& p) {
     p.frames(1);
     EXPECT_TRUE(p.active("Canvas/Loading")) << "no loading screen";
     ASSERT_TRUE(p.until([&] { return p.scene() == kLevel; }, 10)) << "the level did not load";
+    p.frames(1);
+    EXPECT_FALSE(eng::Ads::isBannerShown()) << "the menus' banner covers the race clock";
 }
 
 struct Finish {
@@ -99,6 +102,7 @@ TEST(ChallengeWalk, FromTheBikeMenuThroughALevelAndBackThenANewBestRacedAsAGhost
     Play p(kContent, data.str(), "MainMenu");
     ASSERT_TRUE(p.ok());
     p.seconds(0.3);
+    EXPECT_TRUE(eng::Ads::isBannerShown());
     const int coins = p.pref(keys::kCoins, -1);  // the bike game's starting balance
     p.press("ChallengeBtn");
     ASSERT_TRUE(p.until([&] { return p.scene() == "TemplateMenu"; }, 3));
