@@ -5,6 +5,7 @@
 
 #include "audio/sound_controller.h"
 #include "audio/sound_names.h"
+#include "engine/ads/ads.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -159,6 +160,9 @@ void GameController::onDisable() {
 
 void GameController::start() {
     prepareLevel();
+    // A banner left up by the menus would cover the race clock, the retries and the pause
+    // button: the ride gets the whole screen, as in the bike game's levels.
+    eng::Ads::hideBanner();
     if (LevelName.find("Airport") != std::string::npos)
         PlayLoopSpound(LoopSounds::AirportLevel);
     else if (LevelName.find("Forest") != std::string::npos)

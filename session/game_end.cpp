@@ -28,7 +28,8 @@ void GameEnd::reflect(eng::Reflector<GameEnd>& r) {
         .field("newSticker", &GameEnd::newSticker)
         .field("Stars", &GameEnd::Stars)
         .field("presentstate", &GameEnd::presentstate)
-        .field("ScoreMultiplier", &GameEnd::ScoreMultiplier);
+        .field("ScoreMultiplier", &GameEnd::ScoreMultiplier)
+        .field("MainMenuScene", &GameEnd::MainMenuScene);
 }
 
 namespace {
@@ -145,7 +146,7 @@ void GameEnd::OnButtonClick(const Sender& sender, const EventArgs&) {
         reloadScene();
         gameObject().setActive(false);
     } else if (name == "MainMenu") {
-        LoadScene("MainMenu");
+        LoadScene(MainMenuScene);
     }
     // "FB" shares nothing.
 }

@@ -50,6 +50,8 @@ class GameEnd : public Oru {
     std::vector<eng::Ref<eng::Object>> Stars;
     scorecardstates presentstate = scorecardstates::show_LevelTime;
     float ScoreMultiplier = 1000;
+    // The scene the "MainMenu" button loads: the menus the level was started from.
+    std::string MainMenuScene = "MainMenu";
 
     // The card's text for a race time: seconds with two decimals.
     static std::string FormatRaceTime(float seconds);

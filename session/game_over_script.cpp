@@ -7,6 +7,10 @@ namespace game {
 
 TB_REGISTER(GameOverScript)
 
+void GameOverScript::reflect(eng::Reflector<GameOverScript>& r) {
+    r.field("MainMenuScene", &GameOverScript::MainMenuScene);
+}
+
 void GameOverScript::onEnable() {
     Oru::onEnable();
     StopLoopSpound(LoopSounds::EngineSound);
@@ -17,7 +21,7 @@ void GameOverScript::OnButtonClick(const Sender& sender, const EventArgs&) {
     if (name == "PlayAgain") {
         if (eng::SceneManager::exists()) LoadScene(eng::SceneManager::current().activeSceneName());
     } else if (name == "MainMenu") {
-        LoadScene("MainMenu");
+        LoadScene(MainMenuScene);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The template's game-over panel: it stops the engine loop when it comes up, and its buttons
-// play the level again ("PlayAgain") or go to the main menu ("MainMenu").
+// play the level again ("PlayAgain") or go to the menus ("MainMenu"; the scene MainMenuScene).
+#include <string>
+
 #include "engine/scene/registry.h"
 #include "framework/oru.h"
 
@@ -10,9 +12,12 @@ class GameOverScript : public Oru {
     TB_COMPONENT(GameOverScript, Oru)
 
   public:
+    // The scene the "MainMenu" button loads: the menus the level was started from.
+    std::string MainMenuScene = "MainMenu";
+
     void OnButtonClick(const Sender& sender, const EventArgs& e) override;
 
-    static void reflect(eng::Reflector<GameOverScript>& r) {}
+    static void reflect(eng::Reflector<GameOverScript>& r);
 
   protected:
     void onEnable() override;

@@ -26,6 +26,7 @@ void INGameUI::reflect(eng::Reflector<INGameUI>& r) {
         .field("LevelTime", &INGameUI::LevelTime)
         .field("startGameTime", &INGameUI::startGameTime)
         .field("EndGameTime", &INGameUI::EndGameTime)
+        .field("MainMenuScene", &INGameUI::MainMenuScene)
         .op("magnetTimerExample", &INGameUI::magnetTimerExample)
         .op("GameEnd", &INGameUI::GameEnd);
 }
@@ -130,7 +131,7 @@ void INGameUI::OnButtonClick(const Sender& sender, const EventArgs&) {
         reloadScene();
         GameRestart = true;
     } else if (name == "Mainmenu") {
-        LoadScene("MainMenu");
+        LoadScene(MainMenuScene);
     }
     // "SoundON" and "SoundOFF" are heard by the sound settings, not here.
 }

@@ -37,6 +37,8 @@ class INGameUI : public Oru {
     eng::Ref<eng::Text> LevelTime;
     float startGameTime = 0;
     float EndGameTime = 0;
+    // The scene the "Mainmenu" button loads: the menus the level was started from.
+    std::string MainMenuScene = "MainMenu";
 
     // The race clock's text: minutes, seconds and milliseconds of the time rounded to whole
     // milliseconds, as "1M:  15S:  250Ms" (hours are not shown).

@@ -1,7 +1,7 @@
 // The Challenge levels end to end: every scene is what the level generator makes of its course
 // and holds what the template flow looks for; the first Airport level, reached through the
 // loading screen as the menu reaches it, ridden with its recorded input to the score card; a
-// game over and a continue by video in the shipped scene.
+// game over, a continue by video and the way back to the menus in the shipped scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -278,6 +278,17 @@ TEST(ChallengeRide, AGameOverOffersAContinueThatRidesOnFromTheStartPoint) {
     p.press("PlayAgain");
     ASSERT_TRUE(p.until([&] { return !p.active("UI/GameOver"); }, 5));
     EXPECT_EQ(p.scene(), kFirst);
+
+    // Out of retries again, the game-over card's menu button leads back to the Challenge menus.
+    p.frames(2);
+    for (int crash = 1; crash <= 6; ++crash) {
+        GameController::Static->Player->sendMessage("MakeGameOver");
+        p.frames(2);
+    }
+    p.seconds(10.5);
+    ASSERT_TRUE(p.active("UI/GameOver"));
+    p.press("MainMenu");
+    EXPECT_TRUE(p.until([&] { return p.scene() == "TemplateMenu"; }, 3));
 }
 
 }  // namespace

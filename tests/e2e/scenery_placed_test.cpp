@@ -1,6 +1,6 @@
-// The scenery the shipped scenes place, run headless: the curved world of "GamePlay" publishes a
-// bend that swings and rolls the horizon, and the props behind the menus and the tutorial prompt
-// move from frame to frame.
+// The scenery the shipped scenes place, run headless: the curved world of "GamePlay" (and of the
+// other riding scenes) publishes a bend that swings and rolls the horizon, and the props behind
+// the menus and the tutorial prompt move from frame to frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +66,25 @@ TEST(SceneryPlaced, GamePlayBendsTheWorldSwingsTheBendAndRollsTheHorizonALittle)
     p.seconds(30 - p.time());
     EXPECT_LT(global("_CurvatureX"), 0.f) << "the sideways bend did not swing";
     EXPECT_LT(signedRoll(camera->transform()), 0.f);
+}
+
+// The other riding scenes bend their world as "GamePlay" does: the endless ride and a Challenge
+// level of each area (every Challenge scene is made by the same generator).
+TEST(SceneryPlaced, EveryRidingSceneSwingsItsBend) {
+    for (const char* scene : {"EndlessRide", "AirportLevel_1", "ForestLevel_9", "WaterLevel_17"}) {
+        SCOPED_TRACE(scene);
+        ContentCopy c;
+        Play p(c.content(), c.data(), scene);
+        ASSERT_TRUE(p.ok());
+        eng::Object* curved = p.find("CurvedWorld");
+        ASSERT_NE(curved, nullptr);
+        ASSERT_NE(curved->getComponent<CurveController>(), nullptr);
+        p.seconds(5.5);
+        EXPECT_LT(global("_CurvatureY"), -0.0005f);
+        EXPECT_GT(global("_Dist"), 0.f);
+        p.seconds(6);
+        EXPECT_GT(global("_CurvatureY"), 0.0005f) << "the bend did not swing";
+    }
 }
 
 // The shader a renderer draws with.

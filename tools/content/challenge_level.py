@@ -15,6 +15,8 @@ PURPLE, SLATE, GOLD, MUTED = (style.SESSION_PURPLE, style.SESSION_SLATE, style.S
                               style.SESSION_MUTED)
 TOP = (0.5, 1)
 CARD = ROOT + "/Complete/Card"
+# The menu buttons of a Challenge level lead back to the Challenge menus.
+MENUS = "TemplateMenu"
 
 HEADER = [
     "The interface of a Challenge level: race clock, retries, riding controls, pause card, score "
@@ -128,7 +130,7 @@ def score_card():
                 "ErnedCurrencyText": CARD + "/CurrencyRow/Currency",
                 "LevelTime": CARD + "/TimeRow/Time", "Retrytext": CARD + "/RetriesRow/Retries",
                 "buttonGroup": CARD + "/Buttons", "newSticker": CARD + "/New",
-                "Stars": [CARD + "/Star%d" % n for n in (1, 2, 3)]}
+                "Stars": [CARD + "/Star%d" % n for n in (1, 2, 3)], "MainMenuScene": MENUS}
     slots = [obj("Slot%d" % n, [rt((84, 84), (x, STARS_Y)),
                                 image("star_outline", style.SESSION_TRACK, raycast=False)])
              for n, x in ((1, -100), (2, 0), (3, 100))]
@@ -175,7 +177,7 @@ def game_over():
         event_button("PlayAgain", "PLAY AGAIN", (420, 84), (0, -30), ORANGE, "retry"),
         event_button("MainMenu", "MAIN MENU", (420, 84), (0, -130), SLATE, "home"),
     ])])
-    p["components"].append({"type": "GameOverScript"})
+    p["components"].append({"type": "GameOverScript", "MainMenuScene": MENUS})
     return p
 
 
@@ -183,7 +185,7 @@ def interface():
     ui = {"type": "INGameUI", "HUD": ROOT + "/HUD", "TutorialMenu": ROOT + "/Tutorial",
           "ResumeMenu": ROOT + "/Resume", "LevelCompleteMenu": ROOT + "/Complete",
           "GameOverMenu": ROOT + "/Continue", "RetryCountText": ROOT + "/HUD/RetryBox/Retries",
-          "LevelTime": ROOT + "/HUD/ClockBox/Clock"}
+          "LevelTime": ROOT + "/HUD/ClockBox/Clock", "MainMenuScene": MENUS}
     return obj(ROOT, [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 1},
                       canvas_scaler(), ui], [
         # The riding input lives here so that the controls can call it; the bike finds it.

@@ -398,7 +398,7 @@ def level_button(area):
                                     {"type": "Button", "interactable": not sky,
                                      "colors": dict(style.BUTTON_TINT), "onClick": []}, oru()],
                 face_kids)
-    lock = node("Lock", stretch(), [image("panel", style.LEVEL_LOCK, raycast=True)], [
+    lock = node("Lock", stretch(), [image("panel", style.LOCK_COVER, raycast=True)], [
         node("LockIcon", rect(size=(52, 52), pos=(0, 14 if sky else 0)),
              [icon_image("lock", white(0.9))]),
     ] + ([label("Soon", "COMING SOON", FontSize.CAPTION, style.COIN,
