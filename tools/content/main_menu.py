@@ -42,7 +42,8 @@ def bottom_row():
 def endless_button():
     """ENDLESS, left of PLAY: the endless ride, with the best distance ridden under its caption."""
     best = node("BestDistance", rect((0.5, 0), (220, 30), (0, 24)), [
-        text("", FontSize.CAPTION, WHITE, bold=False), {"type": "BestDistanceLabel"}])
+        text("", FontSize.CAPTION, WHITE, bold=False, bestFit=True, minSize=12,
+             maxSize=FontSize.CAPTION, wrap=False), {"type": "BestDistanceLabel"}])
     btn = pill_button("EndlessBtn", "ENDLESS", style.BLUE, rect((0.5, 0.5), (230, 128), (-185, -60)),
                       [call(Ref("EndlessBtn"), "Oru", "LoadScene", "EndlessRide")],
                       size=FontSize.BUTTON, children=[best])

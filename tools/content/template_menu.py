@@ -166,8 +166,10 @@ def main_panel():
     return panel("MainMenu", [
         home,
         shadowed_title("Title", "CHALLENGE", FontSize.LOGO, rect((0.5, 0.5), (900, 120), (0, 110))),
+        # Shrinks to fit a phone held upright rather than running off its edges.
         label("Tagline", "RACE THE CLOCK  \u2022  WIN STARS  \u2022  UPGRADE", FontSize.TAGLINE,
-              INK, r=rect((0.5, 0.5), (900, 40), (0, 36))),
+              INK, r=rect((0.5, 0.5), (680, 40), (0, 36)), bestFit=True, minSize=16,
+              maxSize=FontSize.TAGLINE, wrap=False),
         pill("Play", "PLAY", style.ORANGE, rect((0.5, 0.5), (380, 120), (0, -70)),
              size=FontSize.HERO_BUTTON, icon="play"),
         row,
