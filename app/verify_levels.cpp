@@ -27,9 +27,12 @@ size_t levelSetSize(const nlohmann::json& objects, int depth = 1) {
     for (const auto& o : objects) {
         if (o.contains("components") && o["components"].is_array())
             for (const auto& c : o["components"])
-                if (c.value("type", std::string()) == "LevelManager" && c.contains("Levels") &&
-                    c["Levels"].is_array())
-                    return c["Levels"].size();
+                if (c.value("type", std::string()) == "LevelManager") {
+                    size_t n = 0;
+                    for (const char* list : {"Levels", "LevelTemplates"})
+                        if (c.contains(list) && c[list].is_array()) n = std::max(n, c[list].size());
+                    if (n) return n;
+                }
         if (o.contains("children"))
             if (size_t n = levelSetSize(o["children"], depth + 1)) return n;
     }
@@ -117,6 +120,7 @@ TrivialRide rideTrivially(const std::string& contentDir, int level, const Trivia
     r.finished = res.finished;
     r.crashes = res.crashes;
     r.reached = res.maxX;
+    r.simulated = res.seconds;
     return r;
 }
 
@@ -181,10 +185,13 @@ LevelCheck checkLevel(const std::string& contentDir, int level, bool trivial) {
     c.seconds = r.finishTime;
     c.crashes = r.crashes;
     c.reached = r.maxX;
+    c.simulated = r.seconds;
     c.problem = r.error;
     if (trivial && c.problem.empty())
-        for (const auto& input : trivialInputs(kTrivialSeconds))
+        for (const auto& input : trivialInputs(kTrivialSeconds)) {
             c.trivial.push_back(rideTrivially(contentDir, level, input));
+            c.simulated += c.trivial.back().simulated;
+        }
     return c;
 }
 
@@ -232,6 +239,7 @@ ChallengeCheck checkChallengeLevel(const std::string& contentDir, int level) {
     c.raceTime = r.raceTime;
     c.stars = r.stars;
     c.crashes = r.crashes;
+    c.simulated = r.seconds;
     c.problem = r.error;
     return c;
 }
@@ -265,6 +273,7 @@ int verifyChallengeLevels(const Options& options, const std::string& content) {
     if (which.empty())
         for (auto& l : all) which.push_back(l.course.number);
     int good = 0;
+    double simulated = 0;
     for (int n : which) {
         if (n > int(all.size())) {
             std::fprintf(stderr, "trialbike: verify-levels: there are %zu Challenge levels\n",
@@ -272,12 +281,14 @@ int verifyChallengeLevels(const Options& options, const std::string& content) {
             return 2;
         }
         levels::ChallengeCheck c = levels::checkChallengeLevel(content, n);
+        simulated += c.simulated;
         if (c.ok()) ++good;
         if (!options.quiet || !c.ok()) std::printf("%s\n", levels::describe(c).c_str());
         std::fflush(stdout);
     }
     std::printf("%d of %zu Challenge levels finished with %d stars or more\n", good, which.size(),
                 levels::kChallengeStarsNeeded);
+    std::printf("%.1f s of game time simulated\n", simulated);
     return good == int(which.size()) ? 0 : 1;
 }
 
@@ -298,13 +309,16 @@ int runVerifyLevels(const Options& options) {
     if (which.empty())
         for (int n = 1; n <= count; ++n) which.push_back(n);
     int finished = 0, sound = 0;
-    double total = 0;
+    double total = 0, simulated = 0;
+    size_t rides = 0;
     for (int n : which) {
         if (n > count) {
             std::fprintf(stderr, "trialbike: verify-levels: there are %d levels\n", count);
             return 2;
         }
         levels::LevelCheck c = levels::checkLevel(content, n, true);
+        simulated += c.simulated;
+        rides += 1 + c.trivial.size();
         if (c.finished) {
             ++finished;
             total += c.seconds;
@@ -317,5 +331,8 @@ int runVerifyLevels(const Options& options) {
     std::printf("%d of %d levels finished (%.1f s of riding)\n", finished, checked, total);
     std::printf("%d of %d levels need the skill their place asks for and have no dead end\n", sound,
                 checked);
+    // The game time all the rides covered, the trivial ones included: against the wall time
+    // it says how fast levels are checked.
+    std::printf("%.1f s of game time simulated in %zu rides\n", simulated, rides);
     return sound == checked ? 0 : 1;
 }

@@ -25,6 +25,7 @@ struct TrivialRide {
     bool finished = false;
     int crashes = 0;
     double reached = 0;
+    double simulated = 0;  // game time ridden
     // Where the bike came to rest on its tail, nose or back with no crash: a trap a player can
     // only leave by restarting. Empty when there was none. Counted against the course only
     // for the inputs that hold no lean.
@@ -50,6 +51,7 @@ struct LevelCheck {
     double seconds = -1;  // game time when the bike crossed the finish line
     int crashes = 0;
     double reached = 0;                // furthest x reached
+    double simulated = 0;              // game time ridden, the trivial rides included
     std::string scene;                 // the scene that played it
     std::string problem;               // why it could not be played, when it could not
     std::vector<TrivialRide> trivial;  // the trivial inputs ridden (checkLevel with them)
@@ -80,6 +82,7 @@ struct ChallengeCheck {
     double raceTime = -1;
     int stars = 0;
     int crashes = 0;
+    double simulated = 0;  // game time ridden
     std::string problem;
     bool ok() const { return problem.empty() && finished && stars >= kChallengeStarsNeeded; }
 };

@@ -27,7 +27,8 @@ def walk(objects):
     for o in objects:
         for c in o.get("components", []):
             if c.get("type") == "LevelManager":
-                c["Levels"] = c["Levels"][:keep]
+                for key in ("Levels", "LevelTemplates"):
+                    if key in c: c[key] = c[key][:keep]
                 o["children"] = [ch for ch in o.get("children", [])
                                  if not re.fullmatch(r"Level\d+", ch.get("name", ""))
                                  or int(ch["name"][5:]) <= keep]

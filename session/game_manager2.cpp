@@ -427,7 +427,7 @@ void GameManager2::btn_moreVem() {}
 
 int GameManager2::levelCount() const {
     const LevelManager* set = levelManager.get();
-    return set ? int(set->Levels.size()) : 0;
+    return set ? set->levelCount() : 0;
 }
 
 bool GameManager2::isLastLevel(int level) const {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_manager.h"
 #include "persistence/preferences.h"
 #include "session/game_manager2.h"
 
@@ -17,9 +20,51 @@ void LevelManager::reflect(eng::Reflector<LevelManager>& r) {
     r.field("Levels", &LevelManager::Levels)
         .field("Player", &LevelManager::Player)
         .field("respawnPlayer", &LevelManager::respawnPlayer)
+        .field("LevelTemplates", &LevelManager::LevelTemplates)
         .field("playerSpawns", &LevelManager::playerSpawns)
         .field("testLevel", &LevelManager::testLevel)
         .field("testLevelNum", &LevelManager::testLevelNum);
+}
+
+int LevelManager::levelCount() const {
+    return int(std::max(Levels.size(), LevelTemplates.size()));
+}
+
+bool LevelManager::isBuilt(int n) const {
+    return n >= 1 && n <= int(Levels.size()) && Levels[size_t(n - 1)].get() != nullptr;
+}
+
+eng::Object* LevelManager::level(int n) {
+    if (n < 1 || n > levelCount()) return nullptr;
+    if (Levels.size() < size_t(levelCount())) Levels.resize(size_t(levelCount()));
+    eng::Ref<eng::Object>& slot = Levels[size_t(n - 1)];
+    if (eng::Object* built = slot.get()) return built;
+    if (size_t(n) > LevelTemplates.size() || LevelTemplates[size_t(n - 1)].empty()) return nullptr;
+
+    const std::string& name = LevelTemplates[size_t(n - 1)];
+    std::string error = "no scene manager to load it from";
+    eng::Object* source = nullptr;
+    try {
+        if (eng::SceneManager::exists())
+            source = eng::SceneManager::current().loadTemplate(name, &error);
+    } catch (const eng::SceneError& e) {
+        error = e.what();
+    }
+    if (!source) {
+        eng::Log::error("LevelManager: level " + std::to_string(n) + " ('" + name +
+                        "') cannot be built: " + error);
+        return nullptr;
+    }
+    // Built switched off and placed in the set before it joins the scene, as a level held in
+    // the scene file would be, so nothing in it wakes until the level is played.
+    eng::Engine& engine = eng::Engine::get();
+    eng::Object* root = eng::copyObjectTree(engine, *source, nullptr, false);
+    root->setName(name.substr(name.find_last_of('/') + 1));
+    root->setActive(false);
+    root->transform().setParent(&transform(), false);
+    engine.adopt(root);
+    slot.reset(root);
+    return root;
 }
 
 void LevelManager::awake() {
@@ -29,7 +74,7 @@ void LevelManager::awake() {
     } else {
         curLevel = Preferences::Instance().Level();
     }
-    const int count = int(Levels.size());
+    const int count = levelCount();
     if (count == 0) {
         eng::Log::warning("LevelManager: the level set holds no levels; nothing to play");
         return;
@@ -58,8 +103,8 @@ void LevelManager::awake() {
         }
     }
 
-    if (eng::Object* level = Levels[size_t(curLevel - 1)].get())
-        level->setActive(true);
+    if (eng::Object* played = level(curLevel))
+        played->setActive(true);
     else
         eng::Log::warning("LevelManager: level " + std::to_string(curLevel) +
                           " has no level object");

@@ -86,13 +86,9 @@ void ContentCopy::useLevels(const std::vector<std::string>& names) {
         if (!o.contains("components")) continue;
         for (Json& c : o["components"]) {
             if (c["type"] != "LevelManager") continue;
-            Json refs = Json::array(), copies = Json::array();
-            for (auto& n : names) {
-                refs.push_back(o["name"].get<std::string>() + "/" + n);
-                copies.push_back({{"template", "levels/" + n}, {"name", n}, {"active", false}});
-            }
-            c["Levels"] = refs;
-            o["children"] = copies;
+            Json templates = Json::array();
+            for (auto& n : names) templates.push_back("levels/" + n);
+            c["LevelTemplates"] = templates;
         }
     }
     std::ofstream(path) << scene.dump(1);

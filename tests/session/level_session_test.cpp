@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "engine/ads/ads.h"
 #include "engine/audio/audio_source.h"
@@ -88,6 +89,64 @@ TEST(LevelSet, SwitchesOnOneLevelAndSpawnsTheBikeAtItsStart) {
         EXPECT_EQ(session()->startPoint.get(),
                   &g.find("Levels/Level" + std::to_string(c.expectPlayed) + "/Start")->transform());
     }
+}
+
+TEST(LevelSet, BuildsOnlyThePlayedLevelFromItsTemplateAndOthersWhenAskedFor) {
+    SessionGame g;
+    SessionSetup s;
+    s.levelTemplates = true;
+    writeSessionGame(g, s);
+    g.preset(keys::kLevel, 2);
+    ASSERT_TRUE(g.start("GamePlay"));
+    LevelManager* set = eng::Object::findObjectOfType<LevelManager>();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->levelCount(), 3);
+    EXPECT_TRUE(g.active("Levels/Level2"));
+    EXPECT_EQ(g.find("Levels/Level1"), nullptr);
+    EXPECT_EQ(g.find("Levels/Level3"), nullptr);
+    EXPECT_FALSE(set->isBuilt(3));
+    // The bike starts inside the level built, and the level's own references reach its parts.
+    ASSERT_NE(session()->CurBike.get(), nullptr);
+    EXPECT_NEAR(session()->CurBike->transform().position().x, 20.f, 1e-4);
+    auto* signal = g.find("Levels/Level2/CheckPoint/Signal")->getComponent<Signal>();
+    EXPECT_EQ(signal->RedC.get(), g.find("Levels/Level2/CheckPoint/Signal/Red"));
+
+    // Another level is built when asked for, once, switched off until it is played.
+    eng::Object* third = set->level(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third, g.find("Levels/Level3"));
+    EXPECT_FALSE(g.active("Levels/Level3"));
+    EXPECT_EQ(set->level(3), third);
+    EXPECT_TRUE(set->isBuilt(3));
+    EXPECT_EQ(set->level(0), nullptr);
+    EXPECT_EQ(set->level(4), nullptr);
+
+    // Going on to the next level plays it from a fresh load of the scene.
+    g.seconds(0.5);
+    session()->btn_Next();
+    EXPECT_EQ(g.pref(keys::kLevel), 3);
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "LoadingScene"; }, 1));
+    ASSERT_TRUE(g.runUntil([&] { return g.scene() == "GamePlay"; }, 3));
+    EXPECT_TRUE(g.active("Levels/Level3"));
+    EXPECT_EQ(g.find("Levels/Level2"), nullptr);
+}
+
+TEST(LevelSet, ALevelWhoseTemplateIsMissingIsReportedAndTheSceneStillLoads) {
+    SessionGame g;
+    SessionSetup s;
+    s.levelTemplates = true;
+    writeSessionGame(g, s);
+    std::filesystem::remove(g.contentDir() + "/templates/levels/Level2.json");
+    g.preset(keys::kLevel, 2);
+    ASSERT_TRUE(g.start("GamePlay"));
+    EXPECT_EQ(g.find("Levels/Level2"), nullptr);
+    EXPECT_TRUE(
+        logged("LevelManager: level 2 ('levels/Level2') cannot be built: no template file"));
+    EXPECT_TRUE(logged("LevelManager: level 2 has no level object"));
+    // The others are still there to be built.
+    LevelManager* set = eng::Object::findObjectOfType<LevelManager>();
+    ASSERT_NE(set, nullptr);
+    EXPECT_NE(set->level(1), nullptr);
 }
 
 TEST(LevelSet, StoredBikeOutsideTheListUsesTheNearestBike) {

@@ -148,26 +148,33 @@ void writeSessionGame(SessionGame& game, const SessionSetup& s) {
                             {"components", Json::array({{{"type", "bikeController"}}})}});
     game.writeTemplate("ui/Notice", node("Notice"));
 
-    Json levels = Json::array(), levelRefs = Json::array(), spawns = Json::array(),
-         spawnRefs = Json::array();
+    Json levels = Json::array(), levelRefs = Json::array(), levelTemplates = Json::array(),
+         spawns = Json::array(), spawnRefs = Json::array();
     for (int n = 1; n <= s.levels; ++n) {
         std::string name = "Level" + std::to_string(n);
+        // Paths inside a template start at its root.
+        const std::string levelPath = s.levelTemplates ? name : "Levels/" + name;
         Json start = {{"name", "Start"}, {"tag", "StartSpawnPoint"}, {"position", {10 * n, 1, 0}}};
         Json checkpoint = node(
             "CheckPoint", Json::array(),
             Json::array({node(
                 "Signal",
                 Json::array({{{"type", "Signal"},
-                              {"RedC", "Levels/" + name + "/CheckPoint/Signal/Red"},
-                              {"GreenC", "Levels/" + name + "/CheckPoint/Signal/Green"}}}),
+                              {"RedC", levelPath + "/CheckPoint/Signal/Red"},
+                              {"GreenC", levelPath + "/CheckPoint/Signal/Green"}}}),
                 Json::array({node("Red"), node("Green", Json::array(), Json::array(), false)}))}));
-        levels.push_back(
-            {{"name", name},
-             {"active", false},
-             {"components", Json::array({{{"type", "LevelObject"}},
-                                         {{"type", "LivesAder"}, {"Lives", s.lives}}})},
-             {"children", Json::array({start, checkpoint})}});
-        levelRefs.push_back("Levels/" + name);
+        Json level = {{"name", name},
+                      {"components", Json::array({{{"type", "LevelObject"}},
+                                                  {{"type", "LivesAder"}, {"Lives", s.lives}}})},
+                      {"children", Json::array({start, checkpoint})}};
+        if (s.levelTemplates) {
+            game.writeTemplate("levels/" + name, level);
+            levelTemplates.push_back("levels/" + name);
+        } else {
+            level["active"] = false;
+            levels.push_back(level);
+            levelRefs.push_back("Levels/" + name);
+        }
         spawns.push_back({{"name", "Spawn" + std::to_string(n)},
                           {"position", {0, 5 * n, 0}},
                           {"rotation", {0, 30 * n, 0}}});
@@ -226,13 +233,10 @@ void writeSessionGame(SessionGame& game, const SessionSetup& s) {
                     {"RemainLivetext", "UI/pnGamePlay/RemainLives"},
                     {"PauseSkip", "UI/pnPause/PauseSkip"},
                     {"OverSkip", "UI/pnGameOver/OverSkip"}};
-    Json levelManager = {{"type", "LevelManager"},
-                         {"Levels", levelRefs},
-                         {"Player", "Player"},
-                         {"respawnPlayer", s.respawnPlayer},
-                         {"playerSpawns", spawnRefs},
-                         {"testLevel", s.levelManagerTest},
-                         {"testLevelNum", s.testLevelNum}};
+    Json levelManager = {{"type", "LevelManager"},           {"Levels", levelRefs},
+                         {"LevelTemplates", levelTemplates}, {"Player", "Player"},
+                         {"respawnPlayer", s.respawnPlayer}, {"playerSpawns", spawnRefs},
+                         {"testLevel", s.levelManagerTest},  {"testLevelNum", s.testLevelNum}};
     Json scene = {
         {"objects",
          Json::array({

@@ -95,6 +95,8 @@ struct SessionSetup {
     bool levelManagerTest = false;  // LevelManager.testLevel
     int testLevelNum = 1;
     bool respawnPlayer = false;
+    // Levels as templates "levels/LevelN" that the set builds when wanted, not scene objects.
+    bool levelTemplates = false;
 };
 
 // The session with plain panels, a level set of levels that each hold a start point (at x =

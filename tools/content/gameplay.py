@@ -342,9 +342,9 @@ def scene(levels, bike_count, missions):
             "type": "Tutorial", "HudMenu": "Canvas/pnGamePlay",
             "TutorialContainer": "Canvas/TutorialPanel",
             "progressFill": "Canvas/TutorialPanel/ProgressBack/ProgressFill"}]},
+        # Levels are built from their templates when played, not all with the scene.
         {"name": "Levels", "components": [{"type": "LevelManager",
-                                           "Levels": ["Levels/" + l for l in levels]}],
-         "children": [{"template": "levels/" + l, "name": l, "active": False} for l in levels]},
+                                           "LevelTemplates": ["levels/" + l for l in levels]}]},
         canvas(missions, numbers),
     ]}
 
