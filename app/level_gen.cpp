@@ -92,22 +92,6 @@ OJson meshObject(const std::string& name, OJson pos, const std::string& shape, O
     return o;
 }
 
-// Deterministic numbers for scenery (the same seed always gives the same level).
-class Rng {
-  public:
-    explicit Rng(unsigned seed) : s_(seed * 2654435761u + 12345u) {}
-    double next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return (s_ & 0xFFFFFF) / double(0x1000000);
-    }
-    double range(double a, double b) { return a + (b - a) * next(); }
-
-  private:
-    unsigned s_;
-};
-
 // ---- the course ----------------------------------------------------------------------------
 
 struct Gate {

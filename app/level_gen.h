@@ -110,6 +110,24 @@ bool readPieces(const std::string& path, std::vector<PieceDesc>* out, std::strin
 // False with *error on a bad course piece or a piece that does not end at height 0.
 bool buildPiece(const PieceDesc& desc, OJson* piece, CourseInfo* info, std::string* error);
 
+// Deterministic numbers for generated scenery: the same seed always gives the same file. Each
+// user scrambles its seed with a multiplier and offset of its own, so their sequences differ.
+class Rng {
+  public:
+    explicit Rng(unsigned seed, unsigned mul = 2654435761u, unsigned add = 12345u)
+        : s_(seed * mul + add) {}
+    double next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return (s_ & 0xFFFFFF) / double(0x1000000);
+    }
+    double range(double a, double b) { return a + (b - a) * next(); }
+
+  private:
+    unsigned s_;
+};
+
 // JSON in the layout of the hand-written content files: short values on one line.
 std::string formatJson(const OJson& j);
 

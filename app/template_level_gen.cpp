@@ -9,6 +9,9 @@ namespace levels {
 
 namespace {
 
+// The areas' own scenery draws numbers of its own, apart from the course's.
+constexpr unsigned kAreaRngMul = 2246822519u, kAreaRngAdd = 977u;
+
 // ---- small JSON helpers (the scenery's own; the course comes from buildLevel) ---------------
 
 double r3(double v) {
@@ -48,22 +51,6 @@ OJson group(const std::string& name, OJson pos, OJson children) {
     return o;
 }
 
-// Same deterministic numbers as the course scenery: the same seed gives the same file.
-class Rng {
-  public:
-    explicit Rng(unsigned seed) : s_(seed * 2246822519u + 977u) {}
-    double next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return (s_ & 0xFFFFFF) / double(0x1000000);
-    }
-    double range(double a, double b) { return a + (b - a) * next(); }
-
-  private:
-    unsigned s_;
-};
-
 // Ground that is level enough to stand something on, away from the pits.
 bool steady(const CourseInfo& info, double x, double half, double* y) {
     const double a = info.groundY(x - half), b = info.groundY(x), c = info.groundY(x + half);
@@ -97,7 +84,7 @@ void recolour(OJson& j, const std::map<std::string, std::string>& colours) {
 
 // Hangars, a control tower, parked aircraft, a windsock, runway markings and edge lights.
 void airportScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& out) {
-    Rng rng(lvl.course.seed * 31u + unsigned(lvl.course.number));
+    Rng rng(lvl.course.seed * 31u + unsigned(lvl.course.number), kAreaRngMul, kAreaRngAdd);
     int n = 0;
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     const double end = info.finishX + 70;
@@ -185,7 +172,7 @@ void airportScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& ou
 
 // Fallen logs and mud patches beside the track, and mushrooms under the trees.
 void forestScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& out) {
-    Rng rng(lvl.course.seed * 53u + unsigned(lvl.course.number));
+    Rng rng(lvl.course.seed * 53u + unsigned(lvl.course.number), kAreaRngMul, kAreaRngAdd);
     int n = 0;
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     const double end = info.finishX + 70;
@@ -219,7 +206,7 @@ void forestScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& out
 
 // Water planes moored in the bay and a dock with bollards at the start.
 void waterScenery(const ChallengeLevel& lvl, const CourseInfo& info, double water, OJson& out) {
-    Rng rng(lvl.course.seed * 71u + unsigned(lvl.course.number));
+    Rng rng(lvl.course.seed * 71u + unsigned(lvl.course.number), kAreaRngMul, kAreaRngAdd);
     int n = 0;
     auto id = [&](const char* base) { return std::string(base) + std::to_string(n++); };
     const double end = info.finishX + 70;
