@@ -651,6 +651,8 @@ OJson windmill(const std::string& name, double x, double y, double z, double spe
 // props of each area turn, sway or bob, each at its own pace so that rows of them do not move in
 // step; repeated props pick their colours as the level starts. It draws on numbers of its own,
 // so the rest of the scenery stays where it was.
+// The random numbers are drawn one statement at a time: the order in which a call's arguments
+// are worked out is the compiler's choice, and the same seed must give the same file everywhere.
 void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, double x1,
                       double maxY, double far0, double far1, OJson& children) {
     Rng rng(desc.seed * 104729u + unsigned(desc.number) * 31u + 7u);
@@ -659,7 +661,8 @@ void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, 
         const std::string name = c.value("name", "");
         if (startsWith(name, "Pine")) {
             // Swaying about the foot of the trunk.
-            OJson sway = bobAndRock(0, 0, rng.range(1.2, 2.2), rng.range(0.6, 1.1));
+            const double rock = rng.range(0.6, 1.1), roll = rng.range(1.2, 2.2);
+            OJson sway = bobAndRock(0, 0, roll, rock);
             sway.erase("CheckForSin_Y_Move");
             sway.erase("MovementDistance");
             sway.erase("MovementFrequency");
@@ -670,13 +673,15 @@ void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, 
                              forest ? randomLook({"#4C8A3E", "#3F7A35", "#5A9444"})
                                     : randomLook({"#4E9A42", "#5CA64B", "#3F8A3A", "#7DAF3F"}));
         } else if (startsWith(name, "Boat")) {
-            addComponent(
-                c, bobAndRock(0.18, rng.range(1.0, 1.6), rng.range(3, 5), rng.range(0.7, 1.2)));
+            const double rock = rng.range(0.7, 1.2), roll = rng.range(3, 5),
+                         bob = rng.range(1.0, 1.6);
+            addComponent(c, bobAndRock(0.18, bob, roll, rock));
             if (OJson* hull = childNamed(c, "Hull"))
                 addComponent(*hull, randomLook({"#C8452F", "#2F5D8C", "#F2F2F2", "#2E8B57"}));
         } else if (startsWith(name, "Buoy")) {
-            addComponent(
-                c, bobAndRock(0.12, rng.range(1.4, 2.2), rng.range(6, 10), rng.range(1.0, 1.6)));
+            const double rock = rng.range(1.0, 1.6), roll = rng.range(6, 10),
+                         bob = rng.range(1.4, 2.2);
+            addComponent(c, bobAndRock(0.12, bob, roll, rock));
             addComponent(c, randomLook({"#E8452C", "#F5C542", "#F2F2F2"}));
         } else if (name == "Lighthouse") {
             // The lamp's beam sweeps round.
@@ -696,8 +701,8 @@ void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, 
         for (double x = x0 + rng.range(30, 70); x < x1; x += rng.range(110, 160)) {
             double y;
             if (!steadyGround(info, x, &y)) continue;
-            children.push_back(windmill("Windmill" + std::to_string(n++), x, y, rng.range(28, 36),
-                                        rng.range(30, 50)));
+            const double speed = rng.range(30, 50), z = rng.range(28, 36);
+            children.push_back(windmill("Windmill" + std::to_string(n++), x, y, z, speed));
         }
     }
     // Clouds drifting over the hills; unlit, so they read as flat puffs.
@@ -708,7 +713,8 @@ void addAmbientMotion(const LevelDesc& desc, const CourseInfo& info, double x0, 
         OJson cloud = meshObject("Cloud" + std::to_string(n++), vec(x, maxY + rng.range(26, 40), z),
                                  "Sphere", vec(1, 1, 1), clouds[0], false);
         // A sphere's size is its diameter: the scale flattens it into a puff.
-        cloud["scale"] = vec(rng.range(14, 22), rng.range(4, 6), 2);
+        const double height = rng.range(4, 6), width = rng.range(14, 22);
+        cloud["scale"] = vec(width, height, 2);
         cloud["components"][1]["material"] = unlit(clouds[0]);
         OJson looks = OJson::array();
         for (const char* c : clouds) looks.push_back(unlit(c));

@@ -179,16 +179,18 @@ void forestScenery(const ChallengeLevel& lvl, const CourseInfo& info, OJson& out
     for (double x = rng.range(6, 14); x < end; x += rng.range(14, 24)) {
         double y;
         if (!steady(info, x, 2.5, &y) || nearStartOrFinish(info, x, 4)) continue;
-        OJson log = mesh(id("FallenLog"), vec(x, y + 0.3, rng.range(4, 8)), "Cylinder",
-                         vec(0.6, rng.range(3, 5), 0.6), material("#6B4526"), true);
+        // One draw a statement, so that every compiler draws them in the same order.
+        const double length = rng.range(3, 5), z = rng.range(4, 8);
+        OJson log = mesh(id("FallenLog"), vec(x, y + 0.3, z), "Cylinder", vec(0.6, length, 0.6),
+                         material("#6B4526"), true);
         log["rotation"] = vec(0, rng.range(-30, 30), 90);
         out.push_back(log);
     }
     for (double x = rng.range(4, 12); x < end; x += rng.range(10, 18)) {
         double y;
         if (!steady(info, x, 2, &y)) continue;
-        out.push_back(mesh(id("Mud"), vec(x, y + 0.015, rng.range(-1.6, 1.6)), "Box",
-                           vec(rng.range(2, 4), 0.03, rng.range(1.2, 2.4)),
+        const double depth = rng.range(1.2, 2.4), width = rng.range(2, 4), z = rng.range(-1.6, 1.6);
+        out.push_back(mesh(id("Mud"), vec(x, y + 0.015, z), "Box", vec(width, 0.03, depth),
                            material("#4A3322", 0.55)));
     }
     for (double x = rng.range(3, 9); x < end; x += rng.range(7, 15)) {

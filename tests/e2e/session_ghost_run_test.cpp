@@ -57,11 +57,12 @@ void writeTrialLevel(ContentCopy& c) {
                      obj("Resume", Json::array(), Json::array(), false),
                      obj("GameOver", Json::array(), Json::array(), false),
                      obj("Complete", Json::array(),
-                         Json::array({obj("Card", Json::array({card}),
-                                          Json::array({text("Time"), text("Retries"), text("Score"),
-                                                       text("Best"), text("Currency"),
-                                                       obj("Buttons", Json::array(), {playAgain}),
-                                                       obj("New")}))}),
+                         Json::array({obj(
+                             "Card", Json::array({card}),
+                             Json::array({text("Time"), text("Retries"), text("Score"),
+                                          text("Best"), text("Currency"),
+                                          obj("Buttons", Json::array(), Json::array({playAgain})),
+                                          obj("New")}))}),
                          false)}));
     Json objects = Json::array({
         obj("Level", Json::array({{{"type", "GameController"},
