@@ -1251,6 +1251,7 @@ bool buildPiece(const PieceDesc& desc, OJson* piece, CourseInfo* info, std::stri
                                      b.lowestDeck, /*piece=*/true));
     children.push_back({{"name", "End"}, {"position", vec(length, 0, 0)}});
     root["children"] = children;
+    bendMaterials(root);  // pieces bend with the curved world, as the levels do
     *piece = std::move(root);
     if (info) *info = std::move(ci);
     return true;
