@@ -963,15 +963,24 @@ std::string levelName(int n) {
     return buf;
 }
 
-bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::string* error) {
+bool readJsonFile(const std::string& path, OJson* out, std::string* error) {
     std::ifstream in(path);
     if (!in) return fail(error, path + ": cannot read the file");
-    OJson j;
     try {
-        j = OJson::parse(in, nullptr, true, true);
+        *out = OJson::parse(in, nullptr, true, true);
     } catch (const std::exception& e) {
         return fail(error, path + ": " + e.what());
     }
+    return true;
+}
+
+bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::string* error) {
+    OJson j;
+    return readJsonFile(path, &j, error) && readCourses(j, path, out, error);
+}
+
+bool readCourses(const OJson& j, const std::string& path, std::vector<LevelDesc>* out,
+                 std::string* error) {
     if (!j.contains("levels") || !j["levels"].is_array())
         return fail(error, path + ": expected {\"levels\": [...]}");
     if (j["levels"].size() > size_t(kMaxLevels))
@@ -1110,14 +1119,8 @@ bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::stri
 }
 
 bool readPieces(const std::string& path, std::vector<PieceDesc>* out, std::string* error) {
-    std::ifstream in(path);
-    if (!in) return fail(error, path + ": cannot read the file");
     OJson j;
-    try {
-        j = OJson::parse(in, nullptr, true, true);
-    } catch (const std::exception& e) {
-        return fail(error, path + ": " + e.what());
-    }
+    if (!readJsonFile(path, &j, error)) return false;
     if (!j.contains("pieces") || !j["pieces"].is_array())
         return fail(error, path + ": expected {\"pieces\": [...]}");
     if (j["pieces"].size() > size_t(kMaxCoursePieces))

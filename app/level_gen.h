@@ -80,6 +80,11 @@ struct CourseInfo {
 
 // Reads every level of a description file. False with *error on a malformed file.
 bool readCourses(const std::string& path, std::vector<LevelDesc>* out, std::string* error);
+// The same from a description already read.
+bool readCourses(const OJson& j, const std::string& path, std::vector<LevelDesc>* out,
+                 std::string* error);
+// Reads a JSON file that may hold comments. False with *error naming the file.
+bool readJsonFile(const std::string& path, OJson* out, std::string* error);
 
 // The template of one level and what was built. False with *error on a bad course piece.
 bool buildLevel(const LevelDesc& desc, OJson* level, CourseInfo* info, std::string* error);

@@ -277,15 +277,9 @@ std::string challengeSceneName(const ChallengeLevel& level) {
 
 bool readChallengeCourses(const std::string& path, std::vector<ChallengeLevel>* out,
                           std::string* error) {
-    std::vector<LevelDesc> courses;
-    if (!readCourses(path, &courses, error)) return false;
     OJson j;
-    try {
-        std::ifstream in(path);
-        j = OJson::parse(in, nullptr, true, true);
-    } catch (const std::exception& e) {
-        return *error = path + ": " + e.what(), false;
-    }
+    std::vector<LevelDesc> courses;
+    if (!readJsonFile(path, &j, error) || !readCourses(j, path, &courses, error)) return false;
     out->clear();
     for (size_t i = 0; i < courses.size(); ++i) {
         const OJson& l = j["levels"][i];
