@@ -1,6 +1,7 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -8,6 +9,22 @@ namespace eng {
 namespace {
 
 constexpr int kBlock = 256;
+
+// pos + rate added `count` times, one addition after the other, as the mixing loop does it.
+// Where every partial sum is a double without rounding (pos and rate on the grid of rate's
+// last mantissa bit, and the end well below 2^53 steps of that grid) the sum is one step.
+double addedRepeatedly(double pos, float rate, int count) {
+    if (count <= 0 || rate == 0.0f) return pos;
+    if (rate > 0.0f && count <= kBlock) {
+        const double grain = std::ldexp(1.0, std::ilogb(rate) - 23);
+        const double units = pos / grain;  // exact: a power of two
+        const double steps = double(count) * (double(rate) / grain);
+        if (std::isfinite(units) && units == std::floor(units) && units + steps < 0x1p52)
+            return pos + double(count) * double(rate);  // count * rate is exact below 2^32
+    }
+    for (int i = 0; i < count; ++i) pos += double(rate);
+    return pos;
+}
 
 float held(float v, float lo, float hi) {
     if (!(v == v)) return lo;  // NaN
@@ -149,6 +166,30 @@ void Mixer::retire(MixerSource::Voice&& v, float gain, float rate) {
     released_.push_back(std::move(r));
 }
 
+void Mixer::fillRates(float rate, int n) {
+    if (!(ratesHeld_ >= n &&
+          std::bit_cast<uint32_t>(ratesValue_) == std::bit_cast<uint32_t>(rate))) {
+        std::fill(rates_.begin(), rates_.begin() + n, rate);
+        ratesValue_ = rate;
+        ratesHeld_ = n;
+    }
+    constantRate_ = true;
+}
+
+void Mixer::fillGains(float gain, int n) {
+    // Nothing reads the gains while advancing.
+    if (silent_) {
+        gainsHeld_ = 0;
+        return;
+    }
+    if (!(gainsHeld_ >= n &&
+          std::bit_cast<uint32_t>(gainsValue_) == std::bit_cast<uint32_t>(gain))) {
+        std::fill(gains_.begin(), gains_.begin() + n, gain);
+        gainsValue_ = gain;
+        gainsHeld_ = n;
+    }
+}
+
 void Mixer::advance(int frames) {
     silent_ = true;
     render(nullptr, frames);
@@ -164,8 +205,8 @@ void Mixer::render(float* out, int frames) {
         float* o = out ? out + size_t(off) * kMixerChannels : nullptr;
         for (auto& s : sources_) renderSource(*s, o, n);
         for (auto& r : released_) {
-            std::fill(gains_.begin(), gains_.begin() + n, r.gain);
-            std::fill(rates_.begin(), rates_.begin() + n, r.rate);
+            fillGains(r.gain, n);
+            fillRates(r.rate, n);
             mixVoice(r.voice, gains_.data(), rates_.data(), o, n, true);
         }
         released_.erase(std::remove_if(released_.begin(), released_.end(),
@@ -177,7 +218,9 @@ void Mixer::render(float* out, int frames) {
         } else {
             listenerGain_.aim(volume_, settings_.rampFrames);
         }
-        if (listenerGain_.current != 1.0f || listenerGain_.target != 1.0f)
+        // A settled gain has nothing to move on when no frame is written.
+        const bool gliding = listenerGain_.current != listenerGain_.target;
+        if ((o || gliding) && (listenerGain_.current != 1.0f || listenerGain_.target != 1.0f))
             for (int i = 0; i < n; ++i) {
                 const float g = listenerGain_.next();
                 if (!o) continue;
@@ -203,13 +246,15 @@ void Mixer::renderSource(MixerSource& s, float* out, int n) {
         s.rate_.aim(s.pitch_, settings_.rampFrames);
     }
     if (s.gain_.current == s.gain_.target && s.rate_.current == s.rate_.target) {
-        std::fill(gains_.begin(), gains_.begin() + n, s.gain_.current);
-        std::fill(rates_.begin(), rates_.begin() + n, s.rate_.current);
+        fillGains(s.gain_.current, n);
+        fillRates(s.rate_.current, n);
     } else {
         for (int i = 0; i < n; ++i) {
             gains_[i] = s.gain_.next();
             rates_[i] = s.rate_.next();
         }
+        gainsHeld_ = ratesHeld_ = 0;
+        constantRate_ = false;
     }
     if (s.main_.active) mixVoice(s.main_, gains_.data(), rates_.data(), out, n, false);
     for (auto& l : s.layers_)
@@ -228,8 +273,9 @@ void Mixer::mixVoice(MixerSource::Voice& v, const float* gains, const float* rat
 
     if (streamed) {
         // Make sure the window covers every frame this block can touch.
-        float maxRate = 0;
-        for (int i = 0; i < n; ++i) maxRate = std::max(maxRate, rates[i]);
+        float maxRate = constantRate_ ? rates[0] : 0.0f;
+        if (!constantRate_)
+            for (int i = 0; i < n; ++i) maxRate = std::max(maxRate, rates[i]);
         int64_t first = std::max<int64_t>(0, int64_t(v.pos) - 1);
         int64_t end = int64_t(v.pos + double(maxRate) * n) + 3;
         if (!v.loop) end = std::min(end, len);
@@ -276,7 +322,10 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
 
     // Straight playback (pitch 1 on a whole frame): runs of plain multiply-adds.
     bool straight = !releasing && v.pos == double(int64_t(v.pos));
-    for (int k = 0; straight && k < n; ++k) straight = rates[k] == 1.0f;
+    if (constantRate_)
+        straight = straight && rates[0] == 1.0f;
+    else
+        for (int k = 0; straight && k < n; ++k) straight = rates[k] == 1.0f;
     if (straight) {
         int64_t ip = int64_t(v.pos);
         while (i < n) {
@@ -333,11 +382,15 @@ void Mixer::mixKernel(MixerSource::Voice& v, const float* data, int64_t base, in
         // Far from the end and not fading, moving on is only the sum of the rates, added in
         // the same order as below.
         if (!releasing) {
-            float maxRate = 0;
-            for (int k = i; k < n; ++k) maxRate = std::max(maxRate, rates[k]);
+            float maxRate = constantRate_ ? rates[i] : 0.0f;
+            if (!constantRate_)
+                for (int k = i; k < n; ++k) maxRate = std::max(maxRate, rates[k]);
             if (v.pos + double(maxRate) * double(n - i) + 1.0 < double(len)) {
                 const int from = i;
-                for (; i < n; ++i) v.pos += double(rates[i]);
+                if (constantRate_)
+                    v.pos = addedRepeatedly(v.pos, rates[i], n - i), i = n;
+                else
+                    for (; i < n; ++i) v.pos += double(rates[i]);
                 v.played += n - from;
                 return;
             }

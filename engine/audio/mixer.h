@@ -143,6 +143,9 @@ class Mixer {
                    const float* gains, const float* rates, float* out, int n, bool releasing,
                    float fadeStep);
     void retire(MixerSource::Voice&& v, float gain, float rate);
+    // The first n gains or rates set to one value; left alone when they hold it already.
+    void fillGains(float gain, int n);
+    void fillRates(float rate, int n);
 
     MixerSettings settings_;
     std::vector<std::unique_ptr<MixerSource>> sources_;
@@ -154,6 +157,11 @@ class Mixer {
     bool silent_ = false;  // advancing: no samples are read or written
     int64_t rendered_ = 0;
     std::vector<float> gains_, rates_;
+    // How many leading entries of gains_ / rates_ hold gainsValue_ / ratesValue_, and whether
+    // the block being mixed has one rate throughout.
+    int gainsHeld_ = 0, ratesHeld_ = 0;
+    float gainsValue_ = 0, ratesValue_ = 0;
+    bool constantRate_ = false;
     Limiter limiter_;
 };
 

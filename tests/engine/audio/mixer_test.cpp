@@ -340,6 +340,47 @@ TEST(Mixer, AdvanceMovesPlaybackOnExactlyAsRenderDoes) {
     EXPECT_EQ(render(heard, 441), render(unheard, 441));
 }
 
+// Minutes of pitched playback, unheard, end on the very position and frame that mixing every
+// frame reaches: the positions are not approximated, however long the ride. The listener's
+// volume is off as the game leaves it between songs, and the gains are switched back and forth.
+TEST(Mixer, LongUnheardPlaybackKeepsExactlyTheMixedPositions) {
+    Mixer heard, unheard;
+    struct Sources {
+        MixerSource *loop, *once, *coarse;
+    };
+    auto setUp = [&](Mixer& m) {
+        m.volume(0.0f);
+        Sources s{m.createSource(), m.createSource(), m.createSource()};
+        s.loop->clip(rampClip(44100));
+        s.loop->loop(true);
+        s.loop->pitch(1.37f);
+        s.once->clip(rampClip(300000));
+        s.once->pitch(0.83f);
+        s.coarse->clip(rampClip(70000));
+        s.coarse->loop(true);
+        s.coarse->pitch(2.0f / 3.0f);
+        for (MixerSource* x : {s.loop, s.once, s.coarse}) x->play();
+        return s;
+    };
+    Sources a = setUp(heard), b = setUp(unheard);
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        render(heard, 735);
+        unheard.advance(735);
+        if (frame % 300 == 299)
+            for (Sources s : {a, b}) {
+                s.loop->pitch(s.loop->pitch() == 1.37f ? 1.1f : 1.37f);  // glides, then holds
+                s.coarse->volume(s.coarse->volume() == 1.0f ? 0.25f : 1.0f);
+            }
+        for (auto [x, y] : {std::pair{a.loop, b.loop}, {a.once, b.once}, {a.coarse, b.coarse}}) {
+            ASSERT_EQ(x->isPlaying(), y->isPlaying()) << frame;
+            ASSERT_EQ(x->time(), y->time()) << frame;
+            ASSERT_EQ(x->playedFrames(), y->playedFrames()) << frame;
+        }
+    }
+    EXPECT_FALSE(a.once->isPlaying()) << "the long one-shot ran out";
+    EXPECT_TRUE(a.loop->isPlaying());
+}
+
 TEST(Mixer, DestroyedSourceFadesOutAndIsGone) {
     Mixer m;
     MixerSource* s = m.createSource();
