@@ -65,6 +65,8 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     engine_->random().setSeed(options.seed);
 
     std::string dataDir = options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir;
+    store_.setDurability(options.scratchStore ? eng::SettingsStore::Durability::Scratch
+                                              : eng::SettingsStore::Durability::Durable);
     store_.open(dataDir);
     eng::PlayerPrefs::setStore(&store_);
 

@@ -200,6 +200,7 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
     const std::string data = temp.path() + "/data";
     {
         eng::SettingsStore store;
+        store.setDurability(eng::SettingsStore::Durability::Scratch);
         if (!store.open(data)) {
             result.error = "cannot open a settings store in " + data;
             return result;
@@ -225,6 +226,7 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
     options.scene = scene;
     options.fps = setup.fps;
     options.quiet = true;
+    options.scratchStore = true;  // thrown away with the ride
     eng::Log::clear();
     GameRuntime rt;
     if (!rt.start(options, &result.error)) return result;

@@ -228,7 +228,9 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
         // WAL keeps a commit to one sequential append; where it is unavailable (some virtual
         // file systems) SQLite stays in rollback-journal mode, which is just as safe.
         rc = exec(db_, "PRAGMA journal_mode=WAL");
-        if (rc == SQLITE_OK) rc = exec(db_, "PRAGMA synchronous=FULL");
+        if (rc == SQLITE_OK)
+            rc = exec(db_, durability_ == Durability::Scratch ? "PRAGMA synchronous=OFF"
+                                                              : "PRAGMA synchronous=FULL");
         if (rc == SQLITE_OK && !haveTable) rc = exec(db_, kSchema);
         if (rc == SQLITE_OK && !select) rc = sqlite3_prepare_v2(db_, kSelect, -1, &select, nullptr);
         if (rc != SQLITE_OK) {

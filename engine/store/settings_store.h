@@ -41,6 +41,12 @@ class SettingsStore {
     // all, or the file is another program's (the store then keeps working in memory and flush()
     // reports failure).
     bool open(const std::string& dir);
+    // A scratch store (a tool's throwaway store, such as the level verifier's for each ride)
+    // writes the same file without waiting for the disk at each flush: a crash may lose what
+    // it flushed. The game's own store is always durable. Takes effect at the next open().
+    enum class Durability { Durable, Scratch };
+    void setDurability(Durability d) { durability_ = d; }
+    Durability durability() const { return durability_; }
     // Flushes pending writes, then detaches from the database and empties the store.
     void close();
     bool isOpen() const { return db_ != nullptr; }
@@ -93,6 +99,7 @@ class SettingsStore {
     // Keys changed since the last flush; a key that is no longer in values_ was deleted.
     std::set<std::string, std::less<>> dirty_;
     bool cleared_ = false;  // deleteAll() since the last flush
+    Durability durability_ = Durability::Durable;
     std::function<void()> savedListener_;
 };
 
