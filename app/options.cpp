@@ -51,7 +51,8 @@ const char* usageText() {
            "       trialbike prefs list | get KEY | set KEY --int N | set KEY --string S | delete "
            "KEY | reset\n"
            "                 [--data-dir DIR]\n"
-           "       trialbike verify-levels [N...] [--content DIR] [--quiet] [--challenge]\n";
+           "       trialbike verify-levels [N...] [--content DIR] [--quiet] [--challenge] [--jobs "
+           "N]\n";
 }
 
 std::string defaultContentDir() {
@@ -107,6 +108,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.quiet = true;
         } else if (a == "--challenge" && o.mode == Options::Mode::VerifyLevels) {
             o.challenge = true;
+        } else if (a == "--jobs" && o.mode == Options::Mode::VerifyLevels) {
+            if (!(v = value(a)) || !parseInt(*v, 1, 256, n))
+                return fail("--jobs needs a whole number from 1 to 256");
+            o.jobs = int(n);
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--data-dir") {

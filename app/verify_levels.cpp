@@ -12,6 +12,7 @@
 #include "app/level_ride.h"
 #include "app/script.h"
 #include "app/template_level_gen.h"
+#include "app/worker_processes.h"
 #include "engine/scene/scene_builder.h"
 
 namespace fs = std::filesystem;
@@ -140,7 +141,7 @@ std::string trivialProblem(int level, const TrivialRide& r) {
 }
 
 bool LevelCheck::ok() const {
-    if (!finished) return false;
+    if (!finished || !problem.empty()) return false;
     for (const auto& t : trivial)
         if (!trivialProblem(level, t).empty()) return false;
     return true;
@@ -261,6 +262,76 @@ std::string describe(const ChallengeCheck& c) {
 
 namespace {
 
+using J = nlohmann::json;
+
+// Results as text, to come back from a worker process. Numbers keep every bit.
+J toJson(const levels::TrivialRide& r) {
+    return {{"input", r.input},     {"leans", r.leans},     {"finished", r.finished},
+            {"crashes", r.crashes}, {"reached", r.reached}, {"simulated", r.simulated},
+            {"deadEnd", r.deadEnd}};
+}
+levels::TrivialRide trivialFrom(const J& j) {
+    levels::TrivialRide r;
+    r.input = j.at("input").get<std::string>();
+    r.leans = j.at("leans").get<bool>();
+    r.finished = j.at("finished").get<bool>();
+    r.crashes = j.at("crashes").get<int>();
+    r.reached = j.at("reached").get<double>();
+    r.simulated = j.at("simulated").get<double>();
+    r.deadEnd = j.at("deadEnd").get<std::string>();
+    return r;
+}
+J toJson(const levels::LevelCheck& c) {
+    return {{"level", c.level},     {"finished", c.finished}, {"seconds", c.seconds},
+            {"crashes", c.crashes}, {"reached", c.reached},   {"simulated", c.simulated},
+            {"scene", c.scene},     {"problem", c.problem}};
+}
+levels::LevelCheck levelFrom(const J& j) {
+    levels::LevelCheck c;
+    c.level = j.at("level").get<int>();
+    c.finished = j.at("finished").get<bool>();
+    c.seconds = j.at("seconds").get<double>();
+    c.crashes = j.at("crashes").get<int>();
+    c.reached = j.at("reached").get<double>();
+    c.simulated = j.at("simulated").get<double>();
+    c.scene = j.at("scene").get<std::string>();
+    c.problem = j.at("problem").get<std::string>();
+    return c;
+}
+J toJson(const levels::ChallengeCheck& c) {
+    return {{"level", c.level},     {"scene", c.scene},         {"finished", c.finished},
+            {"seconds", c.seconds}, {"raceTime", c.raceTime},   {"stars", c.stars},
+            {"crashes", c.crashes}, {"simulated", c.simulated}, {"problem", c.problem}};
+}
+levels::ChallengeCheck challengeFrom(const J& j) {
+    levels::ChallengeCheck c;
+    c.level = j.at("level").get<int>();
+    c.scene = j.at("scene").get<std::string>();
+    c.finished = j.at("finished").get<bool>();
+    c.seconds = j.at("seconds").get<double>();
+    c.raceTime = j.at("raceTime").get<double>();
+    c.stars = j.at("stars").get<int>();
+    c.crashes = j.at("crashes").get<int>();
+    c.simulated = j.at("simulated").get<double>();
+    c.problem = j.at("problem").get<std::string>();
+    return c;
+}
+
+// A result text that cannot be read back is a worker's fault, reported as the job's problem.
+template <class T, class From>
+T readBack(const std::string& text, From from, T failed) {
+    try {
+        return from(J::parse(text));
+    } catch (const std::exception& e) {
+        failed.problem = std::string("its result could not be read: ") + e.what();
+        return failed;
+    }
+}
+
+int workersFor(const Options& options) {
+    return options.jobs > 0 ? options.jobs : availableProcessors();
+}
+
 int verifyChallengeLevels(const Options& options, const std::string& content) {
     std::vector<levels::ChallengeLevel> all;
     std::string err;
@@ -272,20 +343,36 @@ int verifyChallengeLevels(const Options& options, const std::string& content) {
     for (const auto& w : options.rest) which.push_back(std::atoi(w.c_str()));
     if (which.empty())
         for (auto& l : all) which.push_back(l.course.number);
-    int good = 0;
-    double simulated = 0;
-    for (int n : which) {
+    for (int n : which)
         if (n > int(all.size())) {
             std::fprintf(stderr, "trialbike: verify-levels: there are %zu Challenge levels\n",
                          all.size());
             return 2;
         }
-        levels::ChallengeCheck c = levels::checkChallengeLevel(content, n);
+    int good = 0;
+    double simulated = 0;
+    JobCallbacks jobs;
+    jobs.work = [&](int i) {
+        return toJson(levels::checkChallengeLevel(content, which[size_t(i)])).dump();
+    };
+    jobs.failed = [&](int i, const std::string& why) {
+        levels::ChallengeCheck c;
+        c.level = which[size_t(i)];
+        c.scene = "Challenge level " + std::to_string(c.level);
+        c.problem = why;
+        return toJson(c).dump();
+    };
+    jobs.done = [&](int i, const std::string& text) {
+        levels::ChallengeCheck failed;
+        failed.level = which[size_t(i)];
+        failed.scene = "Challenge level " + std::to_string(failed.level);
+        levels::ChallengeCheck c = readBack(text, challengeFrom, failed);
         simulated += c.simulated;
         if (c.ok()) ++good;
         if (!options.quiet || !c.ok()) std::printf("%s\n", levels::describe(c).c_str());
         std::fflush(stdout);
-    }
+    };
+    runJobs(int(which.size()), workersFor(options), jobs);
     std::printf("%d of %zu Challenge levels finished with %d stars or more\n", good, which.size(),
                 levels::kChallengeStarsNeeded);
     std::printf("%.1f s of game time simulated\n", simulated);
@@ -308,15 +395,59 @@ int runVerifyLevels(const Options& options) {
     for (const auto& w : options.rest) which.push_back(std::atoi(w.c_str()));
     if (which.empty())
         for (int n = 1; n <= count; ++n) which.push_back(n);
-    int finished = 0, sound = 0;
-    double total = 0, simulated = 0;
-    size_t rides = 0;
-    for (int n : which) {
+    for (int n : which)
         if (n > count) {
             std::fprintf(stderr, "trialbike: verify-levels: there are %d levels\n", count);
             return 2;
         }
-        levels::LevelCheck c = levels::checkLevel(content, n, true);
+    // Each level is its recorded ride and then the trivial inputs, one job each, so that the
+    // rides of one level spread over the workers too. The trivial rides count only when the
+    // recorded ride could be played; one that is known not to be is not ridden trivially.
+    const std::vector<levels::TrivialInput> inputs = levels::trivialInputs(levels::kTrivialSeconds);
+    const int perLevel = 1 + int(inputs.size());
+    std::vector<char> unplayable(which.size(), 0);
+    int finished = 0, sound = 0;
+    double total = 0, simulated = 0;
+    size_t rides = 0;
+    levels::LevelCheck c;  // the level being put together from its rides
+    JobCallbacks jobs;
+    jobs.work = [&](int job) -> std::string {
+        const size_t l = size_t(job / perLevel);
+        const int k = job % perLevel;
+        if (k == 0) return toJson(levels::checkLevel(content, which[l], false)).dump();
+        if (unplayable[l]) return "null";
+        return toJson(levels::rideTrivially(content, which[l], inputs[size_t(k - 1)])).dump();
+    };
+    jobs.failed = [&](int job, const std::string& why) -> std::string {
+        if (job % perLevel != 0) return J{{"failed", why}}.dump();
+        levels::LevelCheck f;
+        f.level = which[size_t(job / perLevel)];
+        f.problem = why;
+        return toJson(f).dump();
+    };
+    jobs.done = [&](int job, const std::string& text) {
+        const size_t l = size_t(job / perLevel);
+        const int k = job % perLevel;
+        if (k == 0) {
+            levels::LevelCheck failed;
+            failed.level = which[l];
+            c = readBack(text, levelFrom, failed);
+            if (!c.problem.empty()) unplayable[l] = 1;
+        } else if (c.problem.empty()) {
+            // A trivial ride whose worker failed makes the level's problem.
+            J j = J::parse(text, nullptr, false);
+            if (j.is_object() && j.contains("input")) {
+                c.trivial.push_back(trivialFrom(j));
+                c.simulated += c.trivial.back().simulated;
+            } else {
+                c.problem = "the trivial input '" + inputs[size_t(k - 1)].name +
+                            "' could not be ridden: " +
+                            (j.is_object() && j.contains("failed") ? j["failed"].get<std::string>()
+                                                                   : std::string("no result"));
+                c.trivial.clear();
+            }
+        }
+        if (k + 1 < perLevel) return;
         simulated += c.simulated;
         rides += 1 + c.trivial.size();
         if (c.finished) {
@@ -326,7 +457,8 @@ int runVerifyLevels(const Options& options) {
         if (c.ok()) ++sound;
         if (!options.quiet || !c.ok()) std::printf("%s\n", levels::describe(c).c_str());
         std::fflush(stdout);
-    }
+    };
+    runJobs(int(which.size()) * perLevel, workersFor(options), jobs);
     const int checked = int(which.size());
     std::printf("%d of %d levels finished (%.1f s of riding)\n", finished, checked, total);
     std::printf("%d of %d levels need the skill their place asks for and have no dead end\n", sound,

@@ -55,7 +55,7 @@ struct LevelCheck {
     std::string scene;                 // the scene that played it
     std::string problem;               // why it could not be played, when it could not
     std::vector<TrivialRide> trivial;  // the trivial inputs ridden (checkLevel with them)
-    bool ok() const;                   // finished, and no trivial ride showed a problem
+    bool ok() const;                   // finished, no problem, and no trivial ride showed one
 };
 
 // The levels of a content folder: templates/levels/Level01.json, Level02.json, ... up to the
@@ -94,7 +94,9 @@ std::string describe(const LevelCheck& c);
 
 }  // namespace levels
 
-// `trialbike verify-levels [N...] [--content DIR] [--quiet] [--challenge]`: 0 when every level
-// finished and no trivial input did what it must not (with --challenge: every Challenge level
-// finished with its stars), 1 otherwise, 2 when there is nothing to verify.
+// `trialbike verify-levels [N...] [--content DIR] [--quiet] [--challenge] [--jobs N]`: 0 when
+// every level finished and no trivial input did what it must not (with --challenge: every
+// Challenge level finished with its stars), 1 otherwise, 2 when there is nothing to verify.
+// The rides are independent and run on N worker processes (one per processor by default); the
+// report is the same, line for line, whatever N is.
 int runVerifyLevels(const Options& options);
