@@ -99,9 +99,13 @@ std::vector<RaycastEntry> UISystem::layout(float w, float h) {
     for (Canvas* c : Canvas::rootCanvases()) {
         visit(*c, w, h, true, [&](Object& o, const LayoutNode& node, const GroupState& gs) {
             if (!gs.blocks) return;
-            for (auto* g : o.getComponents<Graphic>())
+            // By registered type, not dynamic_cast: this runs for every element every frame.
+            for (auto& comp : o.components()) {
+                if (!isComponent<Graphic>(*comp)) continue;
+                auto* g = static_cast<Graphic*>(comp.get());
                 if (g->isActiveAndEnabled() && g->raycastTarget())
                     targets.push_back({Ref<Graphic>(g), node});
+            }
         });
     }
     return targets;
