@@ -25,11 +25,12 @@ void configure() {
 }
 
 size_t freeBytes() {
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 33)
+#if defined(__GLIBC__)
+#if __GLIBC_PREREQ(2, 33)
     return mallinfo2().fordblks;
-#else
-    return 0;
 #endif
+#endif
+    return 0;
 }
 
 void releaseFree() {
