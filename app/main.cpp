@@ -8,8 +8,10 @@
 #include "app/options.h"
 #include "app/prefs_command.h"
 #include "app/window_runner.h"
+#include "engine/core/heap.h"
 
 int main(int argc, char** argv) {
+    eng::heap::configure();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (isLevelTool(args)) return runLevelTool(args);
     std::string error;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine_internal.h"
+#include "engine/core/heap.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -91,6 +92,7 @@ void Engine::tick(double realDelta) {
     forEachSystem([&](EngineSystem* s) { guarded("drawing", [&] { s->render(); }); });
     runDestruction();
     forEachSystem([&](EngineSystem* s) { guarded("end of frame", [&] { s->endFrame(); }); });
+    heap::maintain();
 }
 
 void Engine::runStarts() {

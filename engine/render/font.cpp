@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/mapped_file.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -70,7 +70,8 @@ std::string& fontDirectory() {
 }  // namespace
 
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    // The whole font file: stb_truetype reads its tables in place.
+    std::unique_ptr<MappedFile> file;
     stbtt_fontinfo info{};
     float unitsPerEm = 2048;
     int ascent = 0, descent = 0, lineGap = 0;
@@ -108,7 +109,9 @@ struct Font::Impl {
     }
     void newPage() {
         AtlasPage page;
-        page.texture = std::make_shared<Texture>(kAtlasSize, kAtlasSize, Color{1, 1, 1, 0});
+        // Glyphs are white shapes: coverage alone is kept.
+        page.texture = std::make_shared<Texture>(kAtlasSize, kAtlasSize, Color{1, 1, 1, 0},
+                                                 TextureFormat::Alpha8);
         page.texture->name = "glyphs";
         page.texture->wrapMode = WrapMode::Clamp;
         pages.push_back(page);
@@ -118,16 +121,17 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::warning("font: cannot open " + path);
+    std::string error;
+    auto file = MappedFile::open(path, &error);
+    if (!file) {
+        Log::warning("font: " + error);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (impl->data.size() < 64 || offset < 0 ||
-        !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    impl->file = std::move(file);
+    const unsigned char* data = impl->file->data();
+    int offset = impl->file->size() < 64 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, data, offset)) {
         Log::warning("font: not a TrueType font: " + path);
         return nullptr;
     }
@@ -281,11 +285,8 @@ const Glyph& Font::glyph(uint32_t cp, int pixelSize) {
         // The bitmap's rows run top-down; the texture's bottom-up.
         for (int row = 0; row < h; ++row) {
             int ty = ay + (h - 1 - row);
-            for (int col = 0; col < w; ++col) {
-                uint8_t* p = px + (static_cast<size_t>(ty) * kAtlasSize + ax + col) * 4;
-                p[0] = p[1] = p[2] = 255;
-                p[3] = bmp[static_cast<size_t>(row) * w + col];
-            }
+            std::memcpy(px + static_cast<size_t>(ty) * kAtlasSize + ax,
+                        bmp.data() + static_cast<size_t>(row) * w, static_cast<size_t>(w));
         }
         page.texture->apply();
         g.atlas = page.texture.get();

@@ -59,6 +59,7 @@
     X(PFNGLGETSHADERIVPROC, GetShaderiv)                                       \
     X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                             \
     X(PFNGLDELETESHADERPROC, DeleteShader)                                     \
+    X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)                   \
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                   \
     X(PFNGLATTACHSHADERPROC, AttachShader)                                     \
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                                       \

@@ -55,6 +55,8 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
+    int width = 0, height = 0;
+    GLenum format = 0;
 };
 
 struct Target {
@@ -139,16 +141,19 @@ class GlRenderer final : public Renderer {
                 int height) override {
         renderScene(frame, width, height);
         drawOverlays(overlays, 0, std::max(1, width), std::max(1, height), 1);
+        releaseCompiler();
     }
 
     void renderFilled(const SceneFrame& frame, const std::vector<Batch2D>& overlays, int width,
                       int height) override {
         renderScene(frame, width, height);
         width = std::max(1, width), height = std::max(1, height);
-        if (overlays.empty()) return;
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl::Viewport(0, 0, width, height);
-        for (const Batch2D& b : overlays) drawBatch(b, width, height);
+        if (!overlays.empty()) {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl::Viewport(0, 0, width, height);
+            for (const Batch2D& b : overlays) drawBatch(b, width, height);
+        }
+        releaseCompiler();
     }
 
     // The camera passes into the window's framebuffer (through the multisampled target).
@@ -199,6 +204,7 @@ class GlRenderer final : public Renderer {
             renderPasses(frame, capture_.fbo, w, h);
         }
         drawOverlays(overlays, capture_.fbo, w, h, static_cast<float>(factor));
+        releaseCompiler();
         std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, capture_.fbo);
         gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -226,6 +232,15 @@ class GlRenderer final : public Renderer {
 
   private:
     // ---- resources -------------------------------------------------------------------------
+
+    // The GLSL compiler's built-in function library (several MiB in Mesa) stays allocated
+    // after a compile until it is released; a frame that compiled variants lets it go once at
+    // its end, and a later new variant builds it again.
+    void releaseCompiler() {
+        if (!compiledThisFrame_) return;
+        compiledThisFrame_ = false;
+        gl::ReleaseShaderCompiler();
+    }
 
     void drainReleased() {
         for (uint64_t id : GpuResources::takeReleased(GpuResourceKind::Mesh)) {
@@ -310,8 +325,36 @@ class GlRenderer final : public Renderer {
         if (!g.id) gl::GenTextures(1, &g.id);
         gl::BindTexture(GL_TEXTURE_2D, g.id);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, t.pixels());
+        bool alpha = t.format() == TextureFormat::Alpha8;
+        const uint8_t* pixels = t.pixels();
+#if defined(__EMSCRIPTEN__)
+        // WebGL has no swizzles: coverage is widened to white RGBA for the upload.
+        std::vector<uint8_t> widened;
+        if (alpha) {
+            size_t count = static_cast<size_t>(t.width()) * t.height();
+            widened.assign(count * 4, 255);
+            for (size_t i = 0; i < count; ++i) widened[i * 4 + 3] = pixels[i];
+            pixels = widened.data();
+            alpha = false;
+        }
+#endif
+        GLenum format = alpha ? GL_RED : GL_RGBA;
+        bool sameStorage = g.width == t.width() && g.height == t.height() && g.format == format;
+        if (sameStorage) {
+            gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), format,
+                              GL_UNSIGNED_BYTE, pixels);
+        } else {
+            gl::TexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0,
+                           format, GL_UNSIGNED_BYTE, pixels);
+            g.width = t.width(), g.height = t.height(), g.format = format;
+#if !defined(__EMSCRIPTEN__)
+            // One byte of coverage samples as white with that alpha, as RGBA would.
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alpha ? GL_ONE : GL_RED);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alpha ? GL_ONE : GL_GREEN);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alpha ? GL_ONE : GL_BLUE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha ? GL_RED : GL_ALPHA);
+#endif
+        }
         GLint mag = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         GLint min = t.filterMode == FilterMode::Point       ? GL_NEAREST
                     : t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
@@ -323,6 +366,8 @@ class GlRenderer final : public Renderer {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         g.version = t.version();
+        // The GPU holds the pixels now; one that can draw them again lets its copy go.
+        t.releasePixels();
         return g.id;
     }
 
@@ -437,6 +482,7 @@ class GlRenderer final : public Renderer {
                 break;
         }
         std::string log;
+        compiledThisFrame_ = true;
         GLuint v = compile(GL_VERTEX_SHADER, glsl::shaderHeader(gles_, false) + defines + vs, log);
         GLuint f =
             v ? compile(GL_FRAGMENT_SHADER, glsl::shaderHeader(gles_, true) + defines + fs, log)
@@ -830,6 +876,7 @@ class GlRenderer final : public Renderer {
     Target msaa_, resolve_, capture_, captureMsaa_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     bool shadowsBroken_ = false;
+    bool compiledThisFrame_ = false;
     GLuint emptyVao_ = 0, vao2d_ = 0, vbo2d_ = 0;
     GLuint currentProgram_ = 0;
     GLuint boundTex_[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};

@@ -275,6 +275,30 @@ struct Library {
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
 };
 
+// Draws every shape (and the white block) into the atlas; the same pixels each time.
+void drawAtlas(Texture& atlas, int slotSize) {
+    const int perRow = atlas.width() / slotSize;
+    uint8_t* px = atlas.pixels();
+    int slot = 0;
+    for (const ShapeDef& def : shapes()) {
+        int sx = (slot % perRow) * slotSize, sy = (slot / perRow) * slotSize;
+        ++slot;
+        float half = def.size * 0.5f;
+        for (int y = 0; y < def.size; ++y) {
+            for (int x = 0; x < def.size; ++x) {
+                Vec2 p{(x + 0.5f - half) / half, (y + 0.5f - half) / half};
+                float dPx = def.sdf(p) * half;
+                float a = std::clamp(0.5f - dPx, 0.f, 1.f);
+                px[static_cast<size_t>(sy + y) * atlas.width() + sx + x] =
+                    static_cast<uint8_t>(a * 255.f + 0.5f);
+            }
+        }
+    }
+    int sx = (slot % perRow) * slotSize, sy = (slot / perRow) * slotSize;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) px[static_cast<size_t>(sy + y) * atlas.width() + sx + x] = 255;
+}
+
 Library build() {
     constexpr int kAtlas = 1024, kSlot = 128;
     // As many rows of slots as the shapes (and the white block) need.
@@ -282,10 +306,13 @@ Library build() {
         (static_cast<int>(shapes().size()) + 1 + kAtlas / kSlot - 1) / (kAtlas / kSlot);
     const int atlasHeight = rows * kSlot;
     Library lib;
-    lib.atlas = std::make_shared<Texture>(kAtlas, atlasHeight, Color{1, 1, 1, 0});
+    // White shapes given by their coverage alone; the pixels are drawn when first needed (the
+    // GPU upload), and drawn again should they be needed after the GPU took its copy.
+    lib.atlas =
+        std::make_shared<Texture>(kAtlas, atlasHeight, Color{1, 1, 1, 0}, TextureFormat::Alpha8);
     lib.atlas->name = "sprites";
     lib.atlas->wrapMode = WrapMode::Clamp;
-    uint8_t* px = lib.atlas->pixels();
+    lib.atlas->setPixelSource([](Texture& t) { drawAtlas(t, kSlot); });
     auto region = [&](const char* name, int x, int y, int w, int h, float border) {
         auto s = std::make_shared<Sprite>();
         s->name = name;
@@ -300,25 +327,11 @@ Library build() {
     for (const ShapeDef& def : shapes()) {
         int sx = (slot % (kAtlas / kSlot)) * kSlot, sy = (slot / (kAtlas / kSlot)) * kSlot;
         ++slot;
-        float half = def.size * 0.5f;
-        for (int y = 0; y < def.size; ++y) {
-            for (int x = 0; x < def.size; ++x) {
-                Vec2 p{(x + 0.5f - half) / half, (y + 0.5f - half) / half};
-                float dPx = def.sdf(p) * half;
-                float a = std::clamp(0.5f - dPx, 0.f, 1.f);
-                uint8_t* q = px + (static_cast<size_t>(sy + y) * kAtlas + sx + x) * 4;
-                q[3] = static_cast<uint8_t>(a * 255.f + 0.5f);
-            }
-        }
         region(def.name, sx, sy, def.size, def.size, def.border);
     }
     // A solid block; the sprite samples its middle so filtering never reaches the edge.
     int sx = (slot % (kAtlas / kSlot)) * kSlot, sy = (slot / (kAtlas / kSlot)) * kSlot;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            px[(static_cast<size_t>(sy + y) * kAtlas + sx + x) * 4 + 3] = 255;
     region("white", sx + 2, sy + 2, 4, 4, 0);
-    lib.atlas->apply();
     const std::pair<const char*, const char*> aliases[] = {
         {"UISprite", "panel"}, {"Background", "panel"}, {"Knob", "circle"}, {"Checkmark", "check"}};
     for (auto [alias, target] : aliases) lib.sprites[alias] = lib.sprites[target];

@@ -19,35 +19,89 @@ uint8_t toByte(float v) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, Color fillColor)
+Texture::Texture(int width, int height, Color fillColor, TextureFormat format)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
-      pixels_(static_cast<size_t>(width_) * height_ * 4),
+      format_(format),
+      fillBytes_{toByte(fillColor.r), toByte(fillColor.g), toByte(fillColor.b),
+                 toByte(fillColor.a)},
       id_(GpuResources::newId()) {
-    fill(fillColor);
+    fillBytes(pixels_);
 }
 
 Texture::~Texture() {
     GpuResources::released(GpuResourceKind::Texture, id_);
 }
 
+void Texture::fillBytes(std::vector<uint8_t>& bytes) const {
+    size_t count = static_cast<size_t>(width_) * height_;
+    if (format_ == TextureFormat::Alpha8) {
+        bytes.assign(count, fillBytes_[3]);
+        return;
+    }
+    bytes.resize(count * 4);
+    for (size_t i = 0; i < bytes.size(); i += 4) std::memcpy(&bytes[i], fillBytes_, 4);
+}
+
+void Texture::ensurePixels() const {
+    if (!pixels_.empty()) return;
+    fillBytes(pixels_);
+    if (!source_ || drawing_) return;
+    drawing_ = true;
+    source_(const_cast<Texture&>(*this));
+    drawing_ = false;
+}
+
+uint8_t* Texture::pixels() {
+    ensurePixels();
+    return pixels_.data();
+}
+
+const uint8_t* Texture::pixels() const {
+    ensurePixels();
+    return pixels_.data();
+}
+
+void Texture::setPixelSource(std::function<void(Texture&)> draw) {
+    source_ = std::move(draw);
+    std::vector<uint8_t>().swap(pixels_);
+    ++version_;
+}
+
+void Texture::releasePixels() const {
+    if (source_ && !drawing_) std::vector<uint8_t>().swap(pixels_);
+}
+
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    size_t at = static_cast<size_t>(y) * width_ + x;
+    uint8_t* p = pixels() + at * bytesPerPixel();
+    if (format_ == TextureFormat::Alpha8) {
+        p[0] = toByte(c.a);
+        return;
+    }
     p[0] = toByte(c.r), p[1] = toByte(c.g), p[2] = toByte(c.b), p[3] = toByte(c.a);
 }
 
 Color Texture::getPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    size_t at = static_cast<size_t>(y) * width_ + x;
+    const uint8_t* p = pixels() + at * bytesPerPixel();
+    if (format_ == TextureFormat::Alpha8) return {1, 1, 1, p[0] / 255.f};
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
 void Texture::fill(Color c) {
     uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-    for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
-    ++version_;
+    uint8_t* p = pixels();
+    size_t count = static_cast<size_t>(width_) * height_;
+    if (format_ == TextureFormat::Alpha8) {
+        std::memset(p, px[3], count);
+    } else {
+        for (size_t i = 0; i < count * 4; i += 4) std::memcpy(p + i, px, 4);
+    }
+    apply();
 }
 
 std::shared_ptr<Texture> Texture::white() {

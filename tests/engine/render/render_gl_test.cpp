@@ -296,6 +296,64 @@ TEST_F(GlTest, CaptureWritesAPngAtTheSizeFactor) {
     EXPECT_FALSE(error.empty());
 }
 
+// One byte of coverage draws exactly as the same image in white RGBA would; a texture that can
+// draw its pixels again lets them go once the GPU has them, and still draws when re-uploaded.
+void expectAlphaTexturesMatchRgba(tbtest::GlContext& ctx, int width, int height) {
+    const uint8_t coverage[4] = {0, 70, 160, 255};
+    auto rgba = std::make_shared<Texture>(4, 1);
+    auto alpha = std::make_shared<Texture>(4, 1, Color::white(), TextureFormat::Alpha8);
+    auto sourced = std::make_shared<Texture>(4, 1, Color{1, 1, 1, 0}, TextureFormat::Alpha8);
+    for (int x = 0; x < 4; ++x) {
+        rgba->setPixel(x, 0, Color{1, 1, 1, coverage[x] / 255.f});
+        alpha->pixels()[x] = coverage[x];
+    }
+    sourced->setPixelSource([&](Texture& t) {
+        for (int x = 0; x < 4; ++x) t.pixels()[x] = coverage[x];
+    });
+    for (auto* t : {rgba.get(), alpha.get(), sourced.get()}) {
+        t->filterMode = FilterMode::Point;
+        t->wrapMode = WrapMode::Clamp;
+        t->apply();
+    }
+    auto overlay = [&](Batch2D& b) {
+        std::vector<Vertex2D> v;
+        int row = 0;
+        for (auto& t : {rgba, alpha, sourced}) {
+            v.clear();
+            appendRect(v, {0, float(10 + row * 30), 80, 20}, Color{1, 0.5f, 0.25f, 1});
+            b.triangles(t, v.data(), v.size());
+            ++row;
+        }
+    };
+    SceneFrame empty;
+    Image img;
+    for (int pass = 0; pass < 2; ++pass) {
+        ctx.renderer->render(empty, {overlay}, width, height);
+        EXPECT_EQ(gl::GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_TRUE(ctx.renderer->readFrame(img.rgba, img.width, img.height));
+        EXPECT_FALSE(sourced->holdsPixels());
+        EXPECT_TRUE(alpha->holdsPixels());
+        // The RGBA row: clear where the coverage is 0, the full colour where it is 255.
+        EXPECT_LT(img.at(5, 20)[0], 5);
+        EXPECT_GT(img.at(65, 20)[0], 250);
+        EXPECT_NEAR(img.at(65, 20)[1], 128, 2);
+        for (int x = 5; x < 80; x += 20) {
+            const uint8_t* want = img.at(x, 20);
+            for (int row : {1, 2}) {
+                const uint8_t* got = img.at(x, 20 + row * 30);
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_EQ(got[ch], want[ch]) << "x " << x << " row " << row << " ch " << ch;
+            }
+        }
+        // A change uploads again: the dropped pixels are drawn anew for it.
+        sourced->apply();
+    }
+}
+
+TEST_F(GlTest, AlphaTexturesDrawLikeWhiteRgbaAndLetDrawnPixelsGo) {
+    expectAlphaTexturesMatchRgba(*ctx_, width_, height_);
+}
+
 class GlEsTest : public GlTest {
   protected:
     bool gles() const override { return true; }
@@ -310,6 +368,10 @@ TEST_F(GlEsTest, EsContextDrawsTheSameScene) {
     float rx, ry;
     ASSERT_TRUE(centroid(img, 0, rx, ry));
     EXPECT_GT(rx, width_ * 0.6f);
+}
+
+TEST_F(GlEsTest, AlphaTexturesDrawLikeWhiteRgba) {
+    expectAlphaTexturesMatchRgba(*ctx_, width_, height_);
 }
 
 }  // namespace
