@@ -12,7 +12,7 @@ namespace eng {
 
 namespace {
 
-const JsonValue kNull;
+const JsonValue kNull{};
 
 std::string lineAndColumn(std::string_view text, size_t byte) {
     size_t line = 1, col = 1;
@@ -113,7 +113,8 @@ class JsonTreeBuilder {
     explicit JsonTreeBuilder(JsonDocument::Storage& storage) : storage_(storage) {
         stack_.reserve(256);
     }
-    std::string error;  // why the builder stopped the reader
+    std::string error;           // why the builder stopped the reader
+    bool mayHoldEscapes = true;  // false when the text has no "\\u" at all
 
     JsonValue takeRoot() { return stack_.empty() ? JsonValue() : stack_.back(); }
 
@@ -150,7 +151,7 @@ class JsonTreeBuilder {
             error = "internal error: a text was not read in place";
             return false;
         }
-        if (holdsEncodedSurrogate(s, n)) {
+        if (mayHoldEscapes && holdsEncodedSurrogate(s, n)) {
             error = "syntax error: a \\u escape of half a UTF-16 surrogate pair";
             return false;
         }
@@ -243,6 +244,14 @@ const JsonValue* JsonValue::find(std::string_view key) const {
     if (type_ != Type::Object) return nullptr;
     const Member* members = reinterpret_cast<const Member*>(items_);
     const Member* end = members + size_;
+    if (size_ <= 8) {
+        // Most objects are this small: the length rules out nearly every key without a compare.
+        for (const Member* m = members; m != end; ++m)
+            if (m->key.size_ == key.size() &&
+                std::memcmp(m->key.text_, key.data(), key.size()) == 0)
+                return &m->value;
+        return nullptr;
+    }
     const Member* at = std::lower_bound(
         members, end, key, [](const Member& m, std::string_view k) { return m.key.str() < k; });
     return at != end && at->key.str() == key ? &at->value : nullptr;
@@ -357,6 +366,7 @@ JsonDocument JsonDocument::parse(std::string_view text, const std::string& name)
                                 rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseFullPrecisionFlag | rapidjson::kParseCommentsFlag;
     JsonTreeBuilder builder(s);
+    builder.mayHoldEscapes = text.find("\\u") != std::string_view::npos;
     rapidjson::InsituStringStream in(s.text.get() + start);
     rapidjson::Reader reader;
     rapidjson::ParseResult result = reader.Parse<kFlags>(in, builder);
