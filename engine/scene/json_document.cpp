@@ -353,10 +353,12 @@ JsonDocument JsonDocument::parse(std::string_view text, const std::string& name)
         throw SceneError(name + ": the file is too large");
     JsonDocument doc;
     Storage& s = *doc.storage_;
-    // Texts are unescaped in place in a copy of the file, ended by a zero byte.
-    s.text.reset(new char[text.size() + 1]);
+    // Texts are unescaped in place in a copy of the file, ended by zero bytes: four, since the
+    // parser's UTF-8 check takes a character's continuation bytes before it looks at them.
+    constexpr size_t kEnd = 4;
+    s.text.reset(new char[text.size() + kEnd]);
     std::memcpy(s.text.get(), text.data(), text.size());
-    s.text[text.size()] = '\0';
+    std::memset(s.text.get() + text.size(), 0, kEnd);
     const size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a byte-order mark
     // The reader stops at a zero byte as at the end of the text; a zero byte is never JSON.
     const size_t zero = text.find('\0');

@@ -62,6 +62,7 @@ TEST(JsonDocument, FaultsNameTheLineAndColumn) {
         {"lone low surrogate", R"({"a": "\udc00"})", {"line 1", "surrogate"}},
         {"lone high surrogate", R"({"a": "\ud800x"})", {"line 1", "surrogate"}},
         {"bytes that are not UTF-8", "{\"a\": \"\xc0\x80\"}", {"line 1", "UTF-8"}},
+        {"text cut inside a character", "[\"\xf4", {"line 1", "UTF-8"}},
         {"number past any range", "[1,\n 2e400]", {"line 2, column 2", "out of range", "2e400"}},
         {"trailing comma", "[1, 2,]", {"line 1, column 7"}},
         {"bare word", "{\"a\": yes}", {"line 1, column 7", "not a value"}},
