@@ -1,6 +1,9 @@
 #include "engine/scene/json_document.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -145,7 +148,41 @@ class JsonTreeBuilder {
         v.double_ = d;
         return push(v);
     }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not asked for
+    // Numbers come as their text: the parser's own conversion of a zero with a large exponent
+    // ("0e50") is undefined behaviour in this version. Whole numbers that fit 64 bits stay whole
+    // (negative ones signed), as the writer's library reads them; the rest are doubles, rounded
+    // as the C library rounds (the program keeps the "C" locale, so '.' is the decimal point).
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const std::string_view text(s, n);
+        if (text.find_first_of(".eE") == std::string_view::npos) {
+            if (text[0] == '-') {
+                int64_t i = 0;
+                auto [end, ec] = std::from_chars(s, s + n, i);
+                if (ec == std::errc() && end == s + n) return Int64(i);
+            } else {
+                uint64_t u = 0;
+                auto [end, ec] = std::from_chars(s, s + n, u);
+                if (ec == std::errc() && end == s + n) return Uint64(u);
+            }
+        }
+        char small[64];
+        std::string large;
+        const char* z = small;
+        if (n < sizeof small) {
+            std::memcpy(small, s, n);
+            small[n] = '\0';
+        } else {
+            large.assign(s, n);
+            z = large.c_str();
+        }
+        const double d = std::strtod(z, nullptr);
+        if (std::isinf(d)) {
+            error =
+                "number out of range '" + std::string(text.substr(0, 40)) + (n > 40 ? "...'" : "'");
+            return false;
+        }
+        return Double(d);
+    }
     bool String(const char* s, rapidjson::SizeType n, bool copy) {
         if (copy) {
             error = "internal error: a text was not read in place";
@@ -363,10 +400,10 @@ JsonDocument JsonDocument::parse(std::string_view text, const std::string& name)
     // The reader stops at a zero byte as at the end of the text; a zero byte is never JSON.
     const size_t zero = text.find('\0');
 
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag |
-                                rapidjson::kParseValidateEncodingFlag |
-                                rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseFullPrecisionFlag | rapidjson::kParseCommentsFlag;
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+        rapidjson::kParseCommentsFlag;
     JsonTreeBuilder builder(s);
     builder.mayHoldEscapes = text.find("\\u") != std::string_view::npos;
     rapidjson::InsituStringStream in(s.text.get() + start);

@@ -102,7 +102,7 @@ TEST(JsonDocument, KeysInOrderAndTheLaterOfTwoCounts) {
 TEST(JsonDocument, NumbersKeepTheirKind) {
     const JsonDocument doc = JsonDocument::parse(
         "[-0, 3, -3, 3.0, 18446744073709551615, 18446744073709551616, -9223372036854775808, "
-        "-9223372036854775809, 0.1, 1e-400, 2.5e3]",
+        "-9223372036854775809, 0.1, 1e-400, 2.5e3, -0E50, 0.000e-300]",
         "x");
     const JsonValue& a = doc.root();
     EXPECT_TRUE(a[0].is_number_integer());
@@ -118,6 +118,10 @@ TEST(JsonDocument, NumbersKeepTheirKind) {
     EXPECT_EQ(a[8].get<double>(), 0.1);  // correctly rounded, as the standard library reads it
     EXPECT_EQ(a[9].get<double>(), 0.0);
     EXPECT_EQ(a[10].get<float>(), 2500.f);
+    for (int zero : {11, 12}) {  // zeros with exponents far from any power a double holds
+        EXPECT_TRUE(a[zero].is_number_float());
+        EXPECT_EQ(a[zero].get<double>(), 0.0);
+    }
     EXPECT_THROW(a[1].get<std::string>(), eng::SceneError);
 }
 
