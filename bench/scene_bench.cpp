@@ -1,7 +1,7 @@
 // Load time of a generated scene file of 5,000 objects (500 trees of 10, each object with a
 // component of six fields, one of them a reference): read, parse, build, resolve references,
-// check and start (target: under 50 ms). Baselines in the same run: parsing the file alone,
-// and freeing the loaded scene.
+// check and start (target: under 12 ms). The same for 500 objects shows how load time grows.
+// Baselines in the same run: parsing the file alone, and freeing the loaded scene.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -43,11 +43,11 @@ TB_REGISTER(BenchPart)
 
 constexpr int kTrees = 500, kPerTree = 10;
 
-std::string generateScene() {
+std::string generateScene(int trees) {
     std::ostringstream s;
-    s << "// generated: " << kTrees * kPerTree << " objects\n{\"objects\": [\n";
+    s << "// generated: " << trees * kPerTree << " objects\n{\"objects\": [\n";
     int id = 0;
-    for (int t = 0; t < kTrees; ++t) {
+    for (int t = 0; t < trees; ++t) {
         std::string root = "Tree" + std::to_string(t);
         s << (t ? ",\n" : "") << "{\"name\": \"" << root << "\", \"position\": [" << t << ", 0, 0],"
           << " \"components\": [{\"type\": \"BenchPart\", \"id\": " << id++
@@ -69,13 +69,13 @@ std::string generateScene() {
 
 // A content folder with the generated scene, under the working directory.
 struct Content {
-    Content() {
+    explicit Content(int trees = kTrees) {
         std::string tmpl = (fs::current_path() / "scene-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         dir = tmpl;
         fs::create_directories(dir + "/scenes");
         std::ofstream(dir + "/build.json") << R"({"scenes": ["Big", "Empty"]})";
-        std::ofstream(dir + "/scenes/Big.json") << generateScene();
+        std::ofstream(dir + "/scenes/Big.json") << generateScene(trees);
         std::ofstream(dir + "/scenes/Empty.json") << R"({"objects": []})";
         bytes = fs::file_size(dir + "/scenes/Big.json");
     }
@@ -110,8 +110,8 @@ void load(Game& g, const char* name) {
 }
 
 // From an empty scene: read, parse, build, resolve, check, wake.
-void BM_LoadScene5000(benchmark::State& state) {
-    Content c;
+void loadFromEmpty(benchmark::State& state, int trees) {
+    Content c(trees);
     Game g(c.dir);
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,10 +119,18 @@ void BM_LoadScene5000(benchmark::State& state) {
         state.ResumeTiming();
         load(g, "Big");
     }
-    if (g.engine.objectCount() != size_t(kTrees * kPerTree)) std::abort();
+    if (g.engine.objectCount() != size_t(trees * kPerTree)) std::abort();
     state.counters["file_kB"] = double(c.bytes) / 1024;
 }
+void BM_LoadScene5000(benchmark::State& state) {
+    loadFromEmpty(state, kTrees);
+}
 BENCHMARK(BM_LoadScene5000)->Unit(benchmark::kMillisecond);
+// A tenth of the objects: load time should fall about as much.
+void BM_LoadScene500(benchmark::State& state) {
+    loadFromEmpty(state, kTrees / 10);
+}
+BENCHMARK(BM_LoadScene500)->Unit(benchmark::kMillisecond);
 
 // The same scene loaded over itself: the old 5,000 objects are disabled and freed first.
 void BM_SwitchScene5000(benchmark::State& state) {

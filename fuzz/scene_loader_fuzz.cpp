@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Log::clear();
     std::string path = w.dir.write("Input.json", tbfuzz::asText(data, size));
     auto templates = [&w](const std::string& name) { return w.scenes.loadTemplate(name); };
-    eng::Json root;
+    eng::JsonDocument root;
     try {
         root = eng::SceneBuilder::parseFile(path);
     } catch (const eng::SceneError& e) {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
-  libbullet-dev libsdl2-dev libsqlite3-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  libbullet-dev libsdl2-dev libsqlite3-dev nlohmann-json3-dev rapidjson-dev libstb-dev fonts-dejavu-core
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev

@@ -102,7 +102,7 @@ fi
 
 # Header-only libraries, copied so that the host's other headers stay out of the build.
 mkdir -p "$DEPS/headers"
-cp -r /usr/include/nlohmann /usr/include/stb "$DEPS/headers/"
+cp -r /usr/include/nlohmann /usr/include/rapidjson /usr/include/stb "$DEPS/headers/"
 
 cmake --preset web > /dev/null
 cmake --build --preset web -j "$JOBS"

@@ -1,6 +1,6 @@
 # Libraries of the browser build, under the names the desktop build finds them by. Bullet and
 # SQLite are Debian's sources built with emcc, and the header-only libraries (nlohmann-json,
-# stb) copies of Debian's headers, all made by scripts/web.sh in TB_WEB_DEPS.
+# RapidJSON, stb) copies of Debian's headers, all made by scripts/web.sh in TB_WEB_DEPS.
 set(TB_WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web-deps" CACHE PATH "scripts/web.sh's build of the browser build's libraries")
 if(NOT EXISTS "${TB_WEB_DEPS}/bullet/lib/libBulletDynamics.a" OR NOT EXISTS "${TB_WEB_DEPS}/sqlite/lib/libsqlite3.a")
   message(FATAL_ERROR "${TB_WEB_DEPS} lacks Bullet or SQLite built for the browser: run ./scripts/web.sh")
@@ -18,6 +18,9 @@ set_target_properties(PkgConfig::BULLET PROPERTIES
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${TB_WEB_DEPS}/headers")
+add_library(RapidJSON::RapidJSON INTERFACE IMPORTED GLOBAL)
+set_target_properties(RapidJSON::RapidJSON PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${TB_WEB_DEPS}/headers")
 # stb's headers are included as <stb/...> from the same folder.
 include_directories(SYSTEM "${TB_WEB_DEPS}/headers")

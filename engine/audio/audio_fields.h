@@ -10,7 +10,7 @@ template <>
 struct FieldCodec<ClipPtr> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string typeName() { return "audio clip"; }
-    static void read(const Json& j, ClipPtr& v, LoadContext& c) {
+    static void read(const JsonValue& j, ClipPtr& v, LoadContext& c) {
         v.reset();
         if (j.is_null()) return;
         if (!j.is_string()) c.fail("expected an audio clip name, got " + describeJson(j));

@@ -29,7 +29,7 @@ const char* meshShapeName(MeshShape s) {
     return i >= 0 && i < 7 ? kShapeNames[i] : "None";
 }
 
-void FieldCodec<MeshShape>::read(const Json& j, MeshShape& v, LoadContext& c) {
+void FieldCodec<MeshShape>::read(const JsonValue& j, MeshShape& v, LoadContext& c) {
     if (j.is_string()) {
         for (int i = 0; i < 7; ++i) {
             if (j.get<std::string>() == kShapeNames[i]) {

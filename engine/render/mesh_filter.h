@@ -29,7 +29,7 @@ template <>
 struct FieldCodec<MeshShape> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string typeName() { return "mesh shape"; }
-    static void read(const Json& j, MeshShape& v, LoadContext& c);
+    static void read(const JsonValue& j, MeshShape& v, LoadContext& c);
     static Json write(const MeshShape& v) { return meshShapeName(v); }
     static void copy(MeshShape& d, const MeshShape& s, const CopyContext&) { d = s; }
     static Value toValue(const MeshShape& v) { return std::string(meshShapeName(v)); }

@@ -39,11 +39,11 @@ bool safeName(const std::string& name) {
 }
 
 // A number a float holds (1e300 is not one).
-bool isFloat(const Json& j) {
+bool isFloat(const JsonValue& j) {
     return j.is_number() && std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
 }
 
-bool readColor(const Json& j, Color& c) {
+bool readColor(const JsonValue& j, Color& c) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if (s.size() != 7 && s.size() != 9) return false;
@@ -62,7 +62,7 @@ bool readColor(const Json& j, Color& c) {
     return true;
 }
 
-bool readNumbers(const Json& j, float* out, size_t n) {
+bool readNumbers(const JsonValue& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!isFloat(j[i])) return false;
@@ -130,7 +130,7 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name, std::str
     return t;
 }
 
-std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::string* error) {
+std::shared_ptr<Material> RenderAssets::materialFromJson(const JsonValue& j, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<Material> {
         if (error) *error = why;
         return nullptr;
@@ -138,8 +138,8 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
     if (!j.is_object()) return fail("a material is a name or an object");
     auto m = std::make_shared<Material>(ShaderKind::Standard);
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
+        const std::string key(it.key());
+        const JsonValue& v = it.value();
         if (key == "shader") {
             bool ok = false;
             if (v.is_string()) m->shader(shaderKindFromName(v.get<std::string>(), &ok));
@@ -172,7 +172,7 @@ std::shared_ptr<Material> RenderAssets::materialFromJson(const Json& j, std::str
         } else if (key == "floats" || key == "colors" || key == "vectors" || key == "textures") {
             if (!v.is_object()) return fail(key + ": expected an object of named values");
             for (auto p = v.begin(); p != v.end(); ++p) {
-                const std::string& prop = p.key();
+                const std::string prop(p.key());
                 if (key == "floats") {
                     if (!isFloat(p.value()))
                         return fail("floats." + prop + ": expected a number a float holds");
@@ -227,16 +227,15 @@ std::shared_ptr<Material> RenderAssets::material(const std::string& name, std::s
         return nullptr;
     }
     std::string path = contentDir() + "/materials/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
+    if (!std::ifstream(path)) {
         if (error) *error = "unknown material '" + name + "' (no " + path + ")";
         return nullptr;
     }
-    Json j;
+    JsonDocument j;
     try {
-        j = Json::parse(in, nullptr, true, true);
-    } catch (const std::exception& e) {
-        if (error) *error = path + ": " + e.what();
+        j = JsonDocument::parseFile(path);
+    } catch (const SceneError& e) {
+        if (error) *error = e.what();  // names the file, line and column
         return nullptr;
     }
     std::string err;
@@ -250,7 +249,7 @@ std::shared_ptr<Material> RenderAssets::material(const std::string& name, std::s
     return m;
 }
 
-void FieldCodec<std::shared_ptr<Material>>::read(const Json& j, std::shared_ptr<Material>& v,
+void FieldCodec<std::shared_ptr<Material>>::read(const JsonValue& j, std::shared_ptr<Material>& v,
                                                  LoadContext& c) {
     v.reset();
     if (j.is_null()) return;
@@ -271,7 +270,7 @@ Json FieldCodec<std::shared_ptr<Material>>::write(const std::shared_ptr<Material
     return RenderAssets::materialToJson(*v);
 }
 
-void FieldCodec<std::shared_ptr<Texture>>::read(const Json& j, std::shared_ptr<Texture>& v,
+void FieldCodec<std::shared_ptr<Texture>>::read(const JsonValue& j, std::shared_ptr<Texture>& v,
                                                 LoadContext& c) {
     v.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;

@@ -33,7 +33,7 @@ class RenderAssets {
     // Forgets loaded assets (a new content folder, tests).
     static void clear();
 
-    static std::shared_ptr<Material> materialFromJson(const Json& j, std::string* error);
+    static std::shared_ptr<Material> materialFromJson(const JsonValue& j, std::string* error);
     static Json materialToJson(const Material& m);
 };
 
@@ -41,7 +41,7 @@ template <>
 struct FieldCodec<std::shared_ptr<Material>> {
     static constexpr FieldKind kind = FieldKind::Other;
     static std::string typeName() { return "material"; }
-    static void read(const Json& j, std::shared_ptr<Material>& v, LoadContext& c);
+    static void read(const JsonValue& j, std::shared_ptr<Material>& v, LoadContext& c);
     static Json write(const std::shared_ptr<Material>& v);
     static void copy(std::shared_ptr<Material>& d, const std::shared_ptr<Material>& s,
                      const CopyContext&) {
@@ -53,7 +53,7 @@ template <>
 struct FieldCodec<std::shared_ptr<Texture>> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string typeName() { return "texture"; }
-    static void read(const Json& j, std::shared_ptr<Texture>& v, LoadContext& c);
+    static void read(const JsonValue& j, std::shared_ptr<Texture>& v, LoadContext& c);
     static Json write(const std::shared_ptr<Texture>& v) {
         return v ? Json(v->name) : Json(nullptr);
     }

@@ -39,18 +39,18 @@ Json valueToJson(const Value& v) {
     return nullptr;
 }
 
-void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext& c) {
+void FieldCodec<CallbackList>::read(const JsonValue& j, CallbackList& v, LoadContext& c) {
     if (!j.is_array()) c.fail("expected a list of calls, got " + describeJson(j));
     v.calls().clear();
     v.calls().resize(j.size());
     std::string base = c.field;
     for (size_t i = 0; i < j.size(); ++i) {
         c.field = base + "[" + std::to_string(i) + "]";
-        const Json& e = j[i];
+        const JsonValue& e = j[i];
         if (!e.is_object()) c.fail("expected a call {target, type, op, arg}");
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "target" && it.key() != "type" && it.key() != "op" && it.key() != "arg")
-                c.fail("unknown key '" + it.key() + "' in a call");
+                c.fail("unknown key '" + std::string(it.key()) + "' in a call");
         if (!e.contains("type") || !e["type"].is_string())
             c.fail("a call needs a component \"type\"");
         if (!e.contains("op") || !e["op"].is_string()) c.fail("a call needs an \"op\"");
@@ -62,7 +62,7 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext&
         const OpInfo* op = type->findOp(call.op);
         if (!op) c.fail(call.type + " has no operation '" + call.op + "'");
         if (e.contains("arg")) {
-            const Json& a = e["arg"];
+            const JsonValue& a = e["arg"];
             switch (op->arg) {
                 case ArgType::None:
                     c.fail("operation '" + call.op + "' takes no argument");
@@ -74,7 +74,7 @@ void FieldCodec<CallbackList>::read(const Json& j, CallbackList& v, LoadContext&
                     if (!a.is_number_integer())
                         c.fail("operation '" + call.op + "' takes a whole number");
                     if (!fitsInt(a))
-                        c.fail("operation '" + call.op + "': the number " + a.dump() +
+                        c.fail("operation '" + call.op + "': the number " + jsonExcerpt(a) +
                                " is out of range");
                     call.arg = a.get<int>();
                     break;

@@ -41,7 +41,7 @@ template <>
 struct FieldCodec<CallbackList> {
     static constexpr FieldKind kind = FieldKind::Callbacks;
     static std::string typeName() { return "callback list"; }
-    static void read(const Json& j, CallbackList& v, LoadContext& c);
+    static void read(const JsonValue& j, CallbackList& v, LoadContext& c);
     static Json write(const CallbackList& v);
     static void copy(CallbackList& d, const CallbackList& s, const CopyContext& ctx);
 };

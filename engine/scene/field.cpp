@@ -15,61 +15,60 @@ void LoadContext::fail(const std::string& message) const {
     throw SceneError(text);
 }
 
-std::string describeJson(const Json& j) {
+std::string describeJson(const JsonValue& j) {
     switch (j.type()) {
-        case Json::value_t::null:
+        case JsonValue::Type::Null:
             return "null";
-        case Json::value_t::boolean:
+        case JsonValue::Type::Bool:
             return j.get<bool>() ? "true" : "false";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            return "the number " + j.dump();
-        case Json::value_t::string:
+        case JsonValue::Type::Int:
+        case JsonValue::Type::Uint:
+        case JsonValue::Type::Double:
+            return "the number " + jsonExcerpt(j);
+        case JsonValue::Type::String:
             return "the text " + jsonExcerpt(j);
-        case Json::value_t::array:
+        case JsonValue::Type::Array:
             return "a list";
-        case Json::value_t::object:
+        case JsonValue::Type::Object:
             return "an object";
-        default:
-            return "an unexpected value";
     }
+    return "an unexpected value";
 }
 
-std::string jsonExcerpt(const Json& j, size_t maxChars) {
+std::string jsonExcerpt(const JsonValue& j, size_t maxChars) {
     // Written without recursion: a value can be nested deeper than the stack allows.
     struct Open {
-        const Json* value;
-        Json::const_iterator next;
+        const JsonValue* value;
+        JsonValue::Iterator next;
         bool first;
     };
     std::vector<Open> open;
     std::string out;
-    auto dumpScalar = [](const Json& v) {
-        return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    auto dumpText = [](std::string_view s) {
+        return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
     };
-    auto enter = [&](const Json& v) {
+    auto enter = [&](const JsonValue& v) {
         if (v.is_array() || v.is_object()) {
             out += v.is_array() ? '[' : '{';
-            open.push_back({&v, v.cbegin(), true});
-        } else if (v.is_string() && v.get_ref<const std::string&>().size() > maxChars) {
-            out += dumpScalar(Json(v.get_ref<const std::string&>().substr(0, maxChars + 1)));
+            open.push_back({&v, v.begin(), true});
+        } else if (v.is_string()) {
+            out += dumpText(v.str().substr(0, maxChars + 1));
         } else {
-            out += dumpScalar(v);
+            out += v.toJson().dump();
         }
     };
     enter(j);
     while (!open.empty() && out.size() <= maxChars) {
         Open& top = open.back();
-        if (top.next == top.value->cend()) {
+        if (top.next == top.value->end()) {
             out += top.value->is_array() ? ']' : '}';
             open.pop_back();
             continue;
         }
         if (!top.first) out += ", ";
         top.first = false;
-        if (top.value->is_object()) out += dumpScalar(Json(top.next.key())) + ": ";
-        const Json& item = *top.next;
+        if (top.value->is_object()) out += dumpText(top.next.key()) + ": ";
+        const JsonValue& item = *top.next;
         ++top.next;
         enter(item);  // may grow `open`: `top` is not used after this
     }
@@ -81,14 +80,14 @@ std::string jsonExcerpt(const Json& j, size_t maxChars) {
     return out + "...";
 }
 
-float readFloat(const Json& j, LoadContext& c) {
+float readFloat(const JsonValue& j, LoadContext& c) {
     double d = j.get<double>();
     if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))
-        c.fail("the number " + j.dump() + " is out of range");
+        c.fail("the number " + jsonExcerpt(j) + " is out of range");
     return float(d);
 }
 
-void readNumbers(const Json& j, float* out, int n, const char* const* names, LoadContext& c) {
+void readNumbers(const JsonValue& j, float* out, int n, const char* const* names, LoadContext& c) {
     if (j.is_array()) {
         if (int(j.size()) != n)
             c.fail("expected " + std::to_string(n) + " numbers, got " + std::to_string(j.size()));
@@ -103,8 +102,8 @@ void readNumbers(const Json& j, float* out, int n, const char* const* names, Loa
             int k = -1;
             for (int i = 0; i < n; ++i)
                 if (it.key() == names[i]) k = i;
-            if (k < 0) c.fail("unknown component '" + it.key() + "'");
-            if (!it->is_number()) c.fail("expected a number for '" + it.key() + "'");
+            if (k < 0) c.fail("unknown component '" + std::string(it.key()) + "'");
+            if (!it->is_number()) c.fail("expected a number for '" + std::string(it.key()) + "'");
             out[k] = readFloat(*it, c);
         }
         return;
@@ -112,7 +111,7 @@ void readNumbers(const Json& j, float* out, int n, const char* const* names, Loa
     c.fail("expected a list of " + std::to_string(n) + " numbers, got " + describeJson(j));
 }
 
-void FieldCodec<Color>::read(const Json& j, Color& v, LoadContext& c) {
+void FieldCodec<Color>::read(const JsonValue& j, Color& v, LoadContext& c) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         unsigned r, g, b, a = 255;
@@ -135,17 +134,17 @@ void FieldCodec<Color>::read(const Json& j, Color& v, LoadContext& c) {
     c.fail("expected a colour [r, g, b, a] or \"#rrggbb\", got " + describeJson(j));
 }
 
-void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j,
+void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const JsonValue& j,
                 LoadContext& ctx, const std::vector<std::string>& reservedKeys) {
     std::string base = ctx.field;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
+        const std::string_view key = it.key();
         if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
             continue;
         const FieldInfo* f = nullptr;
         for (auto* x : fields)
             if (x->name == key) f = x;
-        ctx.field = base.empty() ? key : base + "." + key;
+        ctx.field = base.empty() ? std::string(key) : base + "." + std::string(key);
         if (!f) ctx.fail("unknown field");
         f->read(owner, *it, ctx);
     }

@@ -22,17 +22,13 @@
 #include "engine/core/component.h"
 #include "engine/core/type_info.h"
 #include "engine/core/value.h"
+#include "engine/scene/json_document.h"
 
 namespace eng {
 
+// Fields are read from a file's JsonValue tree and written as nlohmann's Json.
 using Json = nlohmann::json;
 class Object;
-
-// A fault in a scene or template file; the message names the file, object path and field.
-class SceneError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // What a field reader needs while a file loads.
 struct LoadContext {
@@ -90,7 +86,7 @@ struct FieldInfo {
     std::string (*typeNameOf)() = nullptr;
     std::string typeName() const { return typeNameOf ? typeNameOf() : std::string(); }
     FieldKind kind = FieldKind::Other;
-    std::function<void(void* owner, const Json&, LoadContext&)> read;
+    std::function<void(void* owner, const JsonValue&, LoadContext&)> read;
     std::function<Json(const void* owner)> write;
     std::function<void(void* dst, const void* src, const CopyContext&)> copy;
     // Scalar access for tools (tuning sliders, the command line); empty for other kinds.
@@ -136,7 +132,7 @@ std::shared_ptr<FieldInfo> makeField(const char* name, M T::*member) {
     f->name = name;
     f->typeNameOf = &FieldCodec<M>::typeName;
     f->kind = FieldCodec<M>::kind;
-    f->read = [member](void* owner, const Json& j, LoadContext& ctx) {
+    f->read = [member](void* owner, const JsonValue& j, LoadContext& ctx) {
         FieldCodec<M>::read(j, ownerCast<T>(owner)->*member, ctx);
     };
     f->write = [member](const void* owner) {
@@ -167,7 +163,7 @@ RecordReflector<T>& RecordReflector<T>::field(const char* name, M T::*member) {
 }
 
 // Reads every field of a record or component from a JSON object; unknown keys are errors.
-void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const Json& j,
+void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const JsonValue& j,
                 LoadContext& ctx, const std::vector<std::string>& reservedKeys = {});
 Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields);
 void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields,

@@ -14,25 +14,28 @@
 
 namespace eng {
 
-std::string describeJson(const Json& j);  // "a number", "text", ... for messages
+std::string describeJson(const JsonValue& j);  // "a number", "text", ... for messages
 // The value as JSON text for a message, cut to about maxChars characters ("..." marks the cut);
 // safe on values nested any depth and on texts of any length.
-std::string jsonExcerpt(const Json& j, size_t maxChars = 60);
+std::string jsonExcerpt(const JsonValue& j, size_t maxChars = 60);
 // A whole number of the file that an int holds (the file's numbers are 64-bit, signed or not).
-inline bool fitsInt(const Json& j) {
+// Takes a file's value or a writer's.
+template <class AnyJson>
+bool fitsInt(const AnyJson& j) {
     if (j.is_number_unsigned())
-        return j.get<unsigned long long>() <= unsigned(std::numeric_limits<int>::max());
-    return j.is_number_integer() && j.get<long long>() >= std::numeric_limits<int>::min() &&
-           j.get<long long>() <= std::numeric_limits<int>::max();
+        return j.template get<unsigned long long>() <= unsigned(std::numeric_limits<int>::max());
+    return j.is_number_integer() &&
+           j.template get<long long>() >= std::numeric_limits<int>::min() &&
+           j.template get<long long>() <= std::numeric_limits<int>::max();
 }
 // A number as a float; a number beyond the float range is a fault in the file.
-float readFloat(const Json& j, LoadContext& c);
+float readFloat(const JsonValue& j, LoadContext& c);
 
 template <>
 struct FieldCodec<bool> {
     static constexpr FieldKind kind = FieldKind::Bool;
     static std::string typeName() { return "bool"; }
-    static void read(const Json& j, bool& v, LoadContext& c) {
+    static void read(const JsonValue& j, bool& v, LoadContext& c) {
         if (!j.is_boolean()) c.fail("expected true or false, got " + describeJson(j));
         v = j.get<bool>();
     }
@@ -60,7 +63,7 @@ template <>
 struct FieldCodec<int> {
     static constexpr FieldKind kind = FieldKind::Int;
     static std::string typeName() { return "int"; }
-    static void read(const Json& j, int& v, LoadContext& c) {
+    static void read(const JsonValue& j, int& v, LoadContext& c) {
         if (j.is_number_integer()) {
             if (!fitsInt(j)) c.fail("integer out of range");
             v = j.get<int>();
@@ -99,7 +102,7 @@ template <>
 struct FieldCodec<float> {
     static constexpr FieldKind kind = FieldKind::Float;
     static std::string typeName() { return "float"; }
-    static void read(const Json& j, float& v, LoadContext& c) {
+    static void read(const JsonValue& j, float& v, LoadContext& c) {
         if (!j.is_number()) c.fail("expected a number, got " + describeJson(j));
         v = readFloat(j, c);
     }
@@ -123,7 +126,7 @@ template <>
 struct FieldCodec<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string typeName() { return "text"; }
-    static void read(const Json& j, std::string& v, LoadContext& c) {
+    static void read(const JsonValue& j, std::string& v, LoadContext& c) {
         if (!j.is_string()) c.fail("expected text, got " + describeJson(j));
         v = j.get<std::string>();
     }
@@ -140,13 +143,13 @@ struct FieldCodec<std::string> {
 };
 
 // Reads n numbers from [a, b, ...] or {"x":a, "y":b, ...}.
-void readNumbers(const Json& j, float* out, int n, const char* const* names, LoadContext& c);
+void readNumbers(const JsonValue& j, float* out, int n, const char* const* names, LoadContext& c);
 
 template <>
 struct FieldCodec<Vec2> {
     static constexpr FieldKind kind = FieldKind::Vector;
     static std::string typeName() { return "Vec2"; }
-    static void read(const Json& j, Vec2& v, LoadContext& c) {
+    static void read(const JsonValue& j, Vec2& v, LoadContext& c) {
         static const char* const n[] = {"x", "y"};
         readNumbers(j, &v.x, 2, n, c);
     }
@@ -158,7 +161,7 @@ template <>
 struct FieldCodec<Vec3> {
     static constexpr FieldKind kind = FieldKind::Vector;
     static std::string typeName() { return "Vec3"; }
-    static void read(const Json& j, Vec3& v, LoadContext& c) {
+    static void read(const JsonValue& j, Vec3& v, LoadContext& c) {
         static const char* const n[] = {"x", "y", "z"};
         readNumbers(j, &v.x, 3, n, c);
     }
@@ -171,7 +174,7 @@ template <>
 struct FieldCodec<Quat> {
     static constexpr FieldKind kind = FieldKind::Vector;
     static std::string typeName() { return "rotation"; }
-    static void read(const Json& j, Quat& v, LoadContext& c) {
+    static void read(const JsonValue& j, Quat& v, LoadContext& c) {
         Vec3 e;
         FieldCodec<Vec3>::read(j, e, c);
         v = Quat::euler(e);
@@ -185,7 +188,7 @@ template <>
 struct FieldCodec<Color> {
     static constexpr FieldKind kind = FieldKind::Color;
     static std::string typeName() { return "colour"; }
-    static void read(const Json& j, Color& v, LoadContext& c);
+    static void read(const JsonValue& j, Color& v, LoadContext& c);
     static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
     static void copy(Color& d, const Color& s, const CopyContext&) { d = s; }
 };
@@ -202,7 +205,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         else
             return "enumeration";
     }
-    static void read(const Json& j, E& v, LoadContext& c) {
+    static void read(const JsonValue& j, E& v, LoadContext& c) {
         if constexpr (NamedEnum<E>) {
             if (j.is_string()) {
                 auto named = enumFromName<E>(j.get<std::string>());
@@ -271,7 +274,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr FieldKind kind = FieldKind::List;
     static std::string typeName() { return "list of " + FieldCodec<T>::typeName(); }
-    static void read(const Json& j, std::vector<T>& v, LoadContext& c) {
+    static void read(const JsonValue& j, std::vector<T>& v, LoadContext& c) {
         if (!j.is_array()) c.fail("expected a list, got " + describeJson(j));
         v.clear();
         v.resize(j.size());  // sized first: references fill elements in place later
@@ -308,7 +311,7 @@ struct FieldCodec<Ref<T>> {
         else
             return "reference to " + T::staticType().name;
     }
-    static void read(const Json& j, Ref<T>& v, LoadContext& c) {
+    static void read(const JsonValue& j, Ref<T>& v, LoadContext& c) {
         v.reset();
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
         Object* target = nullptr;
@@ -326,7 +329,8 @@ struct FieldCodec<Ref<T>> {
             if (j.is_object() && j.contains("object")) {
                 for (auto it = j.begin(); it != j.end(); ++it)
                     if (it.key() != "object" && it.key() != "type")
-                        c.fail("unknown key '" + it.key() + "' in a reference {object, type}");
+                        c.fail("unknown key '" + std::string(it.key()) +
+                               "' in a reference {object, type}");
                 if (!j["object"].is_string()) c.fail("expected an object path in \"object\"");
                 path = j["object"].get<std::string>();
                 if (j.contains("type")) {
@@ -411,7 +415,7 @@ template <ReflectedRecord T>
 struct FieldCodec<T> {
     static constexpr FieldKind kind = FieldKind::Record;
     static std::string typeName() { return "record"; }
-    static void read(const Json& j, T& v, LoadContext& c) {
+    static void read(const JsonValue& j, T& v, LoadContext& c) {
         if (!j.is_object()) c.fail("expected an object, got " + describeJson(j));
         readFields(&v, recordFields<T>(), j, c);
     }

@@ -1,8 +1,6 @@
 #include "engine/scene/scene_builder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -15,44 +13,6 @@ const std::vector<std::string> kObjectKeys = {"name",     "tag",      "active", 
                                               "rotation", "scale",    "components", "children",
                                               "template", "overrides"};
 const std::vector<std::string> kComponentKeys = {"type", "enabled"};
-
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-// The library's own tree builder, remembering where the text went wrong: its range errors (a
-// number such as 1e400) carry no position of their own.
-class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-  public:
-    explicit TreeBuilder(Json& root) : json_sax_dom_parser(root, true) {}
-    size_t errorByte = 0;
-    template <class Exception>
-    bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
-        errorByte = byte;
-        throw e;
-    }
-};
-
-// The library's message without its "[json.exception...]" prefix, and not overlong: a huge
-// token is quoted in it.
-std::string parserMessage(const std::string& what) {
-    std::string m = what;
-    if (auto p = m.find("syntax error"); p != std::string::npos)
-        m = m.substr(p);
-    else if (m.rfind("[json.exception", 0) == 0 && m.find("] ") != std::string::npos)
-        m = m.substr(m.find("] ") + 2);
-    if (m.size() > 200) m = m.substr(0, 200) + "...";
-    return m;
-}
 
 // How many levels deep an object tree reaches (a lone object is 1).
 int treeDepth(const Object& o) {
@@ -90,36 +50,26 @@ std::vector<Object*> SceneBuilder::release() {
     return std::exchange(roots_, {});
 }
 
-Json SceneBuilder::parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw SceneError(path + ": cannot read the file");
-    // Read in one piece: scene files can be a megabyte or more.
-    std::string text(size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), std::streamsize(text.size())))
-        throw SceneError(path + ": cannot read the file");
-    Json root;
-    TreeBuilder builder(root);
-    try {
-        Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, /*strict=*/true,
-                        /*ignore_comments=*/true);
-    } catch (const Json::exception& e) {
-        // Syntax errors, numbers out of range, text that is not UTF-8.
-        const size_t byte = builder.errorByte;
-        throw SceneError(path + ": " + lineAndColumn(text, byte ? byte - 1 : 0) + ": " +
-                         parserMessage(e.what()));
-    }
-    return root;
+JsonDocument SceneBuilder::parseFile(const std::string& path) {
+    return JsonDocument::parseFile(path);
 }
 
 std::vector<Object*> SceneBuilder::buildScene(const Json& root) {
+    return buildScene(JsonDocument::fromJson(root).root());
+}
+
+Object* SceneBuilder::buildTemplate(const Json& root) {
+    return buildTemplate(JsonDocument::fromJson(root).root());
+}
+
+std::vector<Object*> SceneBuilder::buildScene(const JsonValue& root) {
     asTemplate_ = false;
     ctx_.objectPath.clear();
     ctx_.field.clear();
     if (!root.is_object()) ctx_.fail("a scene file holds an object with an \"objects\" list");
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "objects")
-            ctx_.fail("unknown key '" + it.key() + "' at the top of a scene");
+            ctx_.fail("unknown key '" + std::string(it.key()) + "' at the top of a scene");
     if (!root.contains("objects") || !root["objects"].is_array())
         ctx_.fail("a scene needs an \"objects\" list");
     for (auto& o : root["objects"]) buildObject(o, nullptr, "", false, 1);
@@ -127,7 +77,7 @@ std::vector<Object*> SceneBuilder::buildScene(const Json& root) {
     return roots_;
 }
 
-Object* SceneBuilder::buildTemplate(const Json& root) {
+Object* SceneBuilder::buildTemplate(const JsonValue& root) {
     asTemplate_ = true;
     buildObject(root, nullptr, "", true, 1);
     finish();
@@ -141,8 +91,8 @@ void SceneBuilder::registerPaths(Object& o, const std::string& parentPath) {
     for (auto* c : o.transform().children()) registerPaths(c->gameObject(), path);
 }
 
-Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::string& parentPath,
-                                  bool asTemplate, int depth) {
+Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
+                                  const std::string& parentPath, bool asTemplate, int depth) {
     ctx_.field.clear();
     if (!j.is_object()) ctx_.fail("expected an object description, got " + describeJson(j));
     std::string name = "Object";
@@ -246,11 +196,11 @@ Object* SceneBuilder::buildObject(const Json& j, Transform* parent, const std::s
     return o;
 }
 
-void SceneBuilder::buildComponents(Object& o, const Json& list) {
+void SceneBuilder::buildComponents(Object& o, const JsonValue& list) {
     ctx_.field = "components";
     if (!list.is_array()) ctx_.fail("expected a list of components");
     for (size_t i = 0; i < list.size(); ++i) {
-        const Json& c = list[i];
+        const JsonValue& c = list[i];
         ctx_.field = "components[" + std::to_string(i) + "]";
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             ctx_.fail("a component needs a \"type\"");
@@ -275,7 +225,7 @@ void SceneBuilder::buildComponents(Object& o, const Json& list) {
     ctx_.field.clear();
 }
 
-void SceneBuilder::applyOverrides(Object& root, const Json& overrides) {
+void SceneBuilder::applyOverrides(Object& root, const JsonValue& overrides) {
     ctx_.field = "overrides";
     if (!overrides.is_object()) ctx_.fail("expected {\"child/path\": {\"Type\": {fields}}}");
     std::string rootPath = ctx_.objectPath;
@@ -284,21 +234,24 @@ void SceneBuilder::applyOverrides(Object& root, const Json& overrides) {
         if (!it.key().empty()) {
             Transform* t = root.transform().find(it.key());
             ctx_.field = "overrides";
-            if (!t) ctx_.fail("reference to nothing: the template has no child '" + it.key() + "'");
+            if (!t)
+                ctx_.fail("reference to nothing: the template has no child '" +
+                          std::string(it.key()) + "'");
             target = &t->gameObject();
         }
-        ctx_.objectPath = it.key().empty() ? rootPath : rootPath + "/" + it.key();
+        ctx_.objectPath = it.key().empty() ? rootPath : rootPath + "/" + std::string(it.key());
         if (!it->is_object()) ctx_.fail("expected {\"Type\": {fields}}");
         for (auto jt = it->begin(); jt != it->end(); ++jt) {
             ctx_.field = jt.key();
             const TypeInfo* type = TypeRegistry::instance().find(jt.key());
             if (!type) ctx_.fail("unknown component type");
             Component* comp = target->getComponent(*type);
-            if (!comp) ctx_.fail("reference to nothing: the object has no " + jt.key());
+            if (!comp)
+                ctx_.fail("reference to nothing: the object has no " + std::string(jt.key()));
             if (!jt->is_object()) ctx_.fail("expected an object of fields");
             readFields(static_cast<void*>(comp), type->allFields(), *jt, ctx_, kComponentKeys);
             if (jt->contains("enabled")) {
-                ctx_.field = jt.key() + ".enabled";
+                ctx_.field = std::string(jt.key()) + ".enabled";
                 bool e = true;
                 FieldCodec<bool>::read((*jt)["enabled"], e, ctx_);
                 comp->enabled_ = e;

@@ -36,20 +36,23 @@ class SceneBuilder {
     ~SceneBuilder();
 
     // {"objects": [...]}: the roots, built but not yet in the running scene.
-    std::vector<Object*> buildScene(const Json& root);
+    std::vector<Object*> buildScene(const JsonValue& root);
     // One object: the root of a template.
+    Object* buildTemplate(const JsonValue& root);
+    // The same from a writer's value (tests and tools that make their files in code).
+    std::vector<Object*> buildScene(const Json& root);
     Object* buildTemplate(const Json& root);
     // Hands ownership of the built roots to the caller (otherwise they are freed).
     std::vector<Object*> release();
 
-    static Json parseFile(const std::string& path);  // JSON with comments; throws SceneError
+    static JsonDocument parseFile(const std::string& path);  // JSON with comments; SceneError
 
   private:
-    Object* buildObject(const Json& j, Transform* parent, const std::string& parentPath,
+    Object* buildObject(const JsonValue& j, Transform* parent, const std::string& parentPath,
                         bool asTemplate, int depth);
-    void buildComponents(Object& o, const Json& list);
+    void buildComponents(Object& o, const JsonValue& list);
     void registerPaths(Object& o, const std::string& parentPath);
-    void applyOverrides(Object& root, const Json& overrides);
+    void applyOverrides(Object& root, const JsonValue& overrides);
     void finish();
 
     Engine& engine_;

@@ -28,7 +28,7 @@ struct SceneManager::Pending {
     std::shared_ptr<AsyncOperation> op;
     bool async = false;
     int stage = 0;
-    Json json;
+    JsonDocument json;
     std::unique_ptr<SceneBuilder> builder;
     // Built roots waiting for the switch, watched: the engine may free them (destroyAll).
     // Roots that never join the scene (a newer request replaced this one, or the manager is
@@ -82,7 +82,8 @@ std::string SceneManager::templatePath(const std::string& name) const {
 bool SceneManager::loadBuildList(std::string* error) {
     std::string path = contentDir_ + "/build.json";
     try {
-        Json j = SceneBuilder::parseFile(path);
+        JsonDocument doc = SceneBuilder::parseFile(path);
+        const JsonValue& j = doc.root();
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
             throw SceneError(path + ": expected {\"scenes\": [names]}");
         // Read whole before it replaces the list: a bad file leaves the list as it was.
@@ -140,7 +141,7 @@ Object* SceneManager::loadTemplate(const std::string& name, std::string* error) 
         if (error) *error = "no template file " + path;
         return nullptr;  // the file using it reports a reference to nothing
     }
-    Json j = SceneBuilder::parseFile(path);  // a bad template fails the file using it
+    JsonDocument j = SceneBuilder::parseFile(path);  // a bad template fails the file using it
     SceneBuilder b(Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
     Object* root = b.buildTemplate(j);
     b.release();
@@ -150,7 +151,7 @@ Object* SceneManager::loadTemplate(const std::string& name, std::string* error) 
 
 std::vector<Object*> SceneManager::buildSceneFile(const std::string& name) {
     std::string path = scenePath(name);
-    Json j = SceneBuilder::parseFile(path);
+    JsonDocument j = SceneBuilder::parseFile(path);
     SceneBuilder b(Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
     b.buildScene(j);
     return b.release();
@@ -263,7 +264,7 @@ void SceneManager::endFrame() {
                 return;
             }
             case 2:
-                p.json = Json();  // freeing a large document takes a while: not in the switch frame
+                p.json = JsonDocument();  // freed before the switch frame, which has enough to do
                 p.op->progress = 0.9f;
                 p.stage = 3;
                 return;

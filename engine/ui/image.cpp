@@ -27,7 +27,7 @@ std::shared_ptr<Sprite> findSprite(const std::string& name, std::string* error) 
 }
 }  // namespace
 
-void FieldCodec<SpriteName>::read(const Json& j, SpriteName& v, LoadContext& c) {
+void FieldCodec<SpriteName>::read(const JsonValue& j, SpriteName& v, LoadContext& c) {
     if (!j.is_string()) c.fail("expected a sprite name, got " + describeJson(j));
     v.name = j.get<std::string>();
     std::string error;

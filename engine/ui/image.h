@@ -24,7 +24,7 @@ template <>
 struct FieldCodec<SpriteName> {
     static constexpr FieldKind kind = FieldKind::String;
     static std::string typeName() { return "sprite name"; }
-    static void read(const Json& j, SpriteName& v, LoadContext& c);
+    static void read(const JsonValue& j, SpriteName& v, LoadContext& c);
     static Json write(const SpriteName& v) { return v.name; }
     static void copy(SpriteName& d, const SpriteName& s, const CopyContext&) { d = s; }
     static Value toValue(const SpriteName& v) { return v.name; }

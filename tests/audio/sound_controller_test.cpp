@@ -282,7 +282,9 @@ namespace {
 TEST_F(SoundControllerTest, ShippedControllerPlaysTheGameSounds) {
     SoundBank::createAll(eng::Audio::clips());
     Json root = eng::SceneBuilder::parseFile(std::string(TB_SOURCE_DIR) +
-                                             "/content/templates/sounds/SoundController.json");
+                                             "/content/templates/sounds/SoundController.json")
+                    .root()
+                    .toJson();
     load(Json::array({root}));
     auto* sc = eng::Object::find("SoundController")->getComponent<SoundController>();
     ASSERT_TRUE(sc);

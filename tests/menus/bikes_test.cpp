@@ -15,7 +15,9 @@ constexpr int kBikes = 4;
 
 eng::Json bikeTemplate(int i) {
     return eng::SceneBuilder::parseFile(kContent + "/templates/bikes/Bike" + std::to_string(i) +
-                                        ".json");
+                                        ".json")
+        .root()
+        .toJson();
 }
 
 const eng::Json& componentOf(const eng::Json& o, const std::string& type) {
@@ -29,7 +31,9 @@ const eng::Json& componentOf(const eng::Json& o, const std::string& type) {
 // The store's own record of the bikes, from its scene.
 const eng::Json& storeRecord() {
     static const eng::Json store = [] {
-        eng::Json scene = eng::SceneBuilder::parseFile(kContent + "/scenes/VehicleSelection.json");
+        eng::Json scene = eng::SceneBuilder::parseFile(kContent + "/scenes/VehicleSelection.json")
+                              .root()
+                              .toJson();
         for (auto& o : scene["objects"])
             if (o.value("name", "") == "Canvas") return componentOf(o, "BikeSelection");
         return eng::Json();
