@@ -28,7 +28,8 @@ struct Options {
     int shotScale = 1;
     std::string ads = "always";
     bool quiet = false;
-    bool challenge = false;  // verify-levels: the Challenge levels, by their global number
+    bool traceStartup = false;  // log the start's phase times with the first frame
+    bool challenge = false;     // verify-levels: the Challenge levels, by their global number
     unsigned long long seed = 0x5EED;
 };
 

@@ -2,9 +2,19 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
+
+#include "engine/core/startup_trace.h"
 
 namespace eng {
 
@@ -149,6 +159,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    std::optional<StartupTrace::Span> phase(std::in_place, "video init");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open a display: ") + SDL_GetError());
     std::unique_ptr<Window> w(new Window());
@@ -168,6 +179,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    phase.emplace("create window");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -177,6 +189,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
                                         SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->impl_->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
 
+    phase.emplace("GL context");
     bool gles = cfg.preferGles;
     if (!createContext(w->impl_->window, gles, w->impl_->context)) {
         gles = !gles;
@@ -187,9 +200,29 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     w->fullscreen_ = cfg.fullscreen;
     w->setVsync(cfg.vsync);
+    phase.emplace("controllers");
     // Game controllers are welcome but not needed: without the subsystem there are none.
     w->impl_->ownsControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
+}
+
+void Window::preloadDriver() {
+#if defined(__linux__)
+    StartupTrace::Span phase("GL driver preload");
+    // The library SDL opens, with the flags it uses; the handles are kept, as SDL keeps its own.
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!gl) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return;  // a GPU's own
+    // Mesa's software rasteriser: its drivers lie in "dri" beside the GL library (unless the
+    // user points Mesa elsewhere), and Mesa opens them with these flags.
+    if (const char* own = SDL_getenv("LIBGL_DRIVERS_PATH"); own && *own) return;
+    char origin[PATH_MAX] = {0};
+    if (dlinfo(gl, RTLD_DI_ORIGIN, origin) != 0) return;
+    std::string driver = std::string(origin) + "/dri/swrast_dri.so";
+    if (std::filesystem::exists(driver, ec)) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
+#endif
 }
 
 Window::~Window() {
