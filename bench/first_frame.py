@@ -56,7 +56,7 @@ def screen_pixels(path):
 def first_frame_ms(argv, env, mm, start, end, timeout):
     blank = bytes(end - start)
     if mm[start:end] != blank:
-        return None, ""  # the screen is not empty: an earlier window is still there
+        return None, "the screen was not empty"  # an earlier window is still there
     log = tempfile.TemporaryFile()
     t0 = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT,
@@ -111,9 +111,14 @@ def main():
                    MESA_SHADER_CACHE_DIR=f"{work}/shader-cache")
         outside = {name: [] for name, _ in commands}
         inside = {name: [] for name, _ in commands}
+        missed = {name: 0 for name, _ in commands}
         for r in range(runs + 1):
             for name, argv in commands:
                 ms, out = first_frame_ms(argv, env, mm, start, end, timeout)
+                if ms is None and os.environ.get("FIRST_FRAME_VERBOSE"):
+                    print(f"{name}: no frame: {out[-300:]}", file=sys.stderr)
+                if ms is None:
+                    missed[name] += 1
                 if r == 0 or ms is None:
                     continue
                 outside[name].append(ms)
@@ -127,6 +132,8 @@ def main():
                 continue
             line = (f"{name}: first frame on screen {statistics.median(v):.0f} ms after launch "
                     f"(min {min(v):.0f}, max {max(v):.0f}, {len(v)} runs)")
+            if missed[name]:
+                line += f"; {missed[name]} launches showed no frame in time or found the screen in use"
             if inside[name]:
                 line += (f"; its own log: {statistics.median(inside[name]):.0f} ms from main "
                          f"to the swap")
