@@ -137,12 +137,7 @@ int runWindowed(const Options& options) {
         // Opening the window and its GL context is mostly the driver's loading; the game's
         // own preparation runs beside it.
         rt.prepare(options);
-        std::thread driver([] {
-            eng::StartupTrace::setThreadName("driver");
-            eng::Window::preloadDriver();
-        });
         window = eng::Window::open(cfg, &error);
-        driver.join();
     }
     if (!window) {
         std::fprintf(

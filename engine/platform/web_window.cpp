@@ -372,8 +372,6 @@ bool Window::setIcon(int size, const std::vector<uint8_t>& rgba) {
     return size > 0 && rgba.size() == size_t(size) * size_t(size) * 4;
 }
 
-void Window::preloadDriver() {}  // the browser's WebGL needs no loading
-
 void* Window::glProcAddress(const char* name) {
     return emscripten_webgl_get_proc_address(name);
 }

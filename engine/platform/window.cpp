@@ -2,15 +2,8 @@
 
 #include <SDL.h>
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -204,25 +197,6 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     // Game controllers are welcome but not needed: without the subsystem there are none.
     w->impl_->ownsControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
-}
-
-void Window::preloadDriver() {
-#if defined(__linux__)
-    StartupTrace::Span phase("GL driver preload");
-    // The library SDL opens, with the flags it uses; the handles are kept, as SDL keeps its own.
-    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!gl) return;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return;  // a GPU's own
-    // Mesa's software rasteriser: its drivers lie in "dri" beside the GL library (unless the
-    // user points Mesa elsewhere), and Mesa opens them with these flags.
-    if (const char* own = SDL_getenv("LIBGL_DRIVERS_PATH"); own && *own) return;
-    char origin[PATH_MAX] = {0};
-    if (dlinfo(gl, RTLD_DI_ORIGIN, origin) != 0) return;
-    std::string driver = std::string(origin) + "/dri/swrast_dri.so";
-    if (std::filesystem::exists(driver, ec)) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
-#endif
 }
 
 Window::~Window() {

@@ -91,11 +91,6 @@ class Window {
     // The window's icon: size x size pixels, 4 bytes each (red, green, blue, alpha), rows from the
     // top. False when the pixels do not match the size or the platform refuses the icon.
     bool setIcon(int size, const std::vector<uint8_t>& rgba);
-    // Loads the OpenGL driver a window will need, for a second thread to call while the main
-    // thread opens the display. Where Mesa draws in software (no GPU device node), loading its
-    // driver with LLVM is most of the time the first window takes. Does nothing where it finds
-    // nothing to load; open() loads what it needs either way.
-    static void preloadDriver();
     // The OpenGL entry point of that name for the current context (for the renderer's loader).
     static void* glProcAddress(const char* name);
 
