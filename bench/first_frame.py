@@ -9,7 +9,11 @@ saw the change. Each command is killed once its frame is seen (or after --timeou
 Rounds are interleaved (A B C, A B C, ...) and the first round is a warm-up that is not counted
 (it fills Mesa's shader cache, which the runs share in a folder of their own).
 
-    bench/first_frame.py [--runs N] [--timeout S] -- NAME 'COMMAND ...' [NAME 'COMMAND ...' ...]
+    bench/first_frame.py [--runs N] [--timeout S] [--lit F] -- NAME 'COMMAND ...' [NAME 'COMMAND ...' ...]
+
+With --lit F a frame counts only once at least the fraction F of the screen's pixels (sampled
+on a fine grid) are not black: a program whose first picture is a small "Loading..." on black
+(X-Moto's) is then timed to the first full picture, its menu, instead.
 
 Prints, for each command, the median, minimum and maximum in milliseconds. Trialbike also logs
 its own figure ("First frame presented in ..."); when a command's output has that line its
@@ -53,7 +57,21 @@ def screen_pixels(path):
     return f, mm, start, len(mm)
 
 
-def first_frame_ms(argv, env, mm, start, end, timeout):
+SAMPLE_STRIDE = 4 * 97  # every 97th pixel: about 9,500 samples of a 1280x720 screen
+
+
+def lit_fraction(mm, start, end):
+    """The fraction of sampled pixels lit, in whichever of blue, green and red has most."""
+    lit = 0
+    samples = 0
+    for channel in range(3):
+        s = mm[start + channel:end:SAMPLE_STRIDE]
+        samples = len(s)
+        lit = max(lit, samples - s.count(0))
+    return lit / max(1, samples)
+
+
+def first_frame_ms(argv, env, mm, start, end, timeout, lit):
     blank = bytes(end - start)
     if mm[start:end] != blank:
         return None, "the screen was not empty"  # an earlier window is still there
@@ -63,7 +81,7 @@ def first_frame_ms(argv, env, mm, start, end, timeout):
                             start_new_session=True)
     seen = None
     while time.monotonic() - t0 < timeout:
-        if mm[start:end] != blank:
+        if mm[start:end] != blank and (lit <= 0 or lit_fraction(mm, start, end) >= lit):
             seen = (time.monotonic() - t0) * 1000
             break
         if proc.poll() is not None:
@@ -89,10 +107,13 @@ def first_frame_ms(argv, env, mm, start, end, timeout):
 
 def main():
     args = sys.argv[1:]
-    runs, timeout = 10, 20.0
+    runs, timeout, lit = 10, 20.0, 0.0
     while args and args[0] != "--":
         if args[0] == "--runs":
             runs = int(args[1])
+            args = args[2:]
+        elif args[0] == "--lit":
+            lit = float(args[1])
             args = args[2:]
         elif args[0] == "--timeout":
             timeout = float(args[1])
@@ -114,11 +135,16 @@ def main():
         missed = {name: 0 for name, _ in commands}
         for r in range(runs + 1):
             for name, argv in commands:
-                ms, out = first_frame_ms(argv, env, mm, start, end, timeout)
-                if ms is None and os.environ.get("FIRST_FRAME_VERBOSE"):
-                    print(f"{name}: no frame: {out[-300:]}", file=sys.stderr)
-                if ms is None:
+                # A launch that shows nothing (X-Moto now and then cannot open the display
+                # right after another client left) is counted and tried again, up to 3 times.
+                for _ in range(3):
+                    ms, out = first_frame_ms(argv, env, mm, start, end, timeout, lit)
+                    if ms is not None:
+                        break
                     missed[name] += 1
+                    if os.environ.get("FIRST_FRAME_VERBOSE"):
+                        print(f"{name}: no frame: {out[-300:]}", file=sys.stderr)
+                    time.sleep(0.5)
                 if r == 0 or ms is None:
                     continue
                 outside[name].append(ms)
@@ -133,7 +159,8 @@ def main():
             line = (f"{name}: first frame on screen {statistics.median(v):.0f} ms after launch "
                     f"(min {min(v):.0f}, max {max(v):.0f}, {len(v)} runs)")
             if missed[name]:
-                line += f"; {missed[name]} launches showed no frame in time or found the screen in use"
+                line += (f"; {missed[name]} launches showed no frame in time or found the screen "
+                         f"in use and were tried again")
             if inside[name]:
                 line += (f"; its own log: {statistics.median(inside[name]):.0f} ms from main "
                          f"to the swap")
