@@ -3,11 +3,15 @@
 #include <fstream>
 
 #include "app/game_systems.h"
+#include "audio/sound_bank.h"
 #include "engine/ads/ads.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/platform/app_links.h"
 #include "engine/platform/screen.h"
+#include "engine/render/font.h"
 #include "engine/render/quality.h"
+#include "engine/render/sprite.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/player_prefs.h"
 
@@ -15,6 +19,47 @@ GameRuntime::GameRuntime() = default;
 
 GameRuntime::~GameRuntime() {
     shutdown();
+}
+
+namespace {
+std::string dataDirOf(const Options& options) {
+    return options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir;
+}
+}  // namespace
+
+void GameRuntime::prepare(const Options& options) {
+    if (preparing_.joinable() || storeOpened_ || engine_) return;
+    eng::Log::setEcho(!options.quiet);
+    storeOpened_ = true;
+    // Everything here is process-wide and made once; the main thread touches none of it until
+    // finishPreparing() has joined. What goes wrong is logged as it would be on the main thread.
+    preparing_ = std::thread([this, dataDir = dataDirOf(options)] {
+        eng::StartupTrace::setThreadName("loader");
+        {
+            eng::StartupTrace::Span phase("settings store");
+            store_.open(dataDir);
+        }
+        {
+            eng::StartupTrace::Span phase("sounds");
+            game::SoundBank::ensureLoaded();
+        }
+        {
+            eng::StartupTrace::Span phase("sprites");
+            // Drawn here so the first frame only uploads it; the upload lets the pixels go.
+            std::as_const(*eng::Sprites::atlas()).pixels();
+        }
+        {
+            eng::StartupTrace::Span phase("fonts");
+            eng::Font::get("DejaVuSans");
+            eng::Font::get("DejaVuSans-Bold");
+        }
+    });
+}
+
+void GameRuntime::finishPreparing() {
+    if (!preparing_.joinable()) return;
+    eng::StartupTrace::Span phase("wait for the loader");
+    preparing_.join();
 }
 
 eng::EngineSystem* GameRuntime::system(const std::string& name) const {
@@ -58,16 +103,23 @@ void readAppInfo(const std::string& contentDir) {
 }  // namespace
 
 bool GameRuntime::start(const Options& options, std::string* error) {
+    finishPreparing();
     options_ = options;
     eng::Log::setEcho(!options.quiet);
-    registerComponentTypes();
+    {
+        eng::StartupTrace::Span phase("component types");
+        registerComponentTypes();
+    }
     engine_ = std::make_unique<eng::Engine>();
     engine_->random().setSeed(options.seed);
 
-    std::string dataDir = options.dataDir.empty() ? eng::defaultDataDir() : options.dataDir;
-    store_.setDurability(options.scratchStore ? eng::SettingsStore::Durability::Scratch
-                                              : eng::SettingsStore::Durability::Durable);
-    store_.open(dataDir);
+    if (!storeOpened_) {
+        eng::StartupTrace::Span phase("settings store");
+        store_.setDurability(options.scratchStore ? eng::SettingsStore::Durability::Scratch
+                                                  : eng::SettingsStore::Durability::Durable);
+        store_.open(dataDirOf(options));
+        storeOpened_ = true;
+    }
     eng::PlayerPrefs::setStore(&store_);
 
     bool headless = options.mode != Options::Mode::Play;
@@ -103,6 +155,7 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     scenes_->addBeforeLoadHook([this] { store_.flush(); });
     readAppInfo(contentDir);
     std::string err;
+    eng::StartupTrace::Span phase("build list and first scene");
     if (!scenes_->loadBuildList(&err)) {
         if (error) *error = err;
         return false;
@@ -121,7 +174,13 @@ bool GameRuntime::start(const Options& options, std::string* error) {
 }
 
 void GameRuntime::shutdown() {
-    if (!engine_) return;
+    finishPreparing();
+    if (!engine_) {
+        // Prepared but never started (the window did not open): the store closes unchanged.
+        if (storeOpened_) store_.close();
+        storeOpened_ = false;
+        return;
+    }
     store_.flush();
     // Scene objects first (their disable handlers may still use systems), then the systems,
     // last to first.
@@ -135,5 +194,6 @@ void GameRuntime::shutdown() {
     scenes_ = nullptr;
     eng::PlayerPrefs::setStore(nullptr);
     store_.close();
+    storeOpened_ = false;
     engine_.reset();
 }

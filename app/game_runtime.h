@@ -5,6 +5,7 @@
 // use it.
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -18,6 +19,12 @@ class GameRuntime {
     GameRuntime();
     ~GameRuntime();
 
+    // Begins, on a second thread, the part of start() that needs neither the window nor the
+    // engine: opening the settings store, making the sounds, drawing the built-in sprites and
+    // reading the fonts. A windowed start calls it before opening the window so that the two
+    // overlap; start() then waits for it. Without it, start() opens the store itself and the
+    // rest is made when first used, with the same result.
+    void prepare(const Options& options);
     // Opens the store, creates the systems and loads the build list and the first scene.
     // False with *error (for the user, one line) when something the run needs is missing.
     bool start(const Options& options, std::string* error);
@@ -34,7 +41,11 @@ class GameRuntime {
     eng::EngineSystem* system(const std::string& name) const;
 
   private:
+    void finishPreparing();
+
     Options options_;
+    std::thread preparing_;
+    bool storeOpened_ = false;  // by prepare()
     std::unique_ptr<eng::Engine> engine_;
     eng::SettingsStore store_;
     std::vector<std::pair<std::string, std::unique_ptr<eng::EngineSystem>>> systems_;

@@ -6,6 +6,7 @@
 #include "engine/animation/component_types.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/component_types.h"
+#include "engine/core/startup_trace.h"
 #include "engine/input/input.h"
 #include "engine/physics/component_types.h"
 #include "engine/physics/physics_system.h"
@@ -52,6 +53,7 @@ const std::vector<GameSystem>& gameSystems() {
 NamedSystems createGameSystems(const eng::ModuleConfig& config, std::string* error) {
     NamedSystems made;
     for (const GameSystem& s : gameSystems()) {
+        eng::StartupTrace::Span phase(s.name);
         auto system = s.create(config);
         if (!system) {
             if (error) *error = std::string("could not start the ") + s.name + " module";

@@ -41,7 +41,7 @@ const char* usageText() {
     return "usage: trialbike [--window WxH] [--fullscreen] [--data-dir DIR] [--content DIR] "
            "[--scene NAME]\n"
            "                 [--script FILE] [--shot T FILE] [--shot-scale N] [--frames N]\n"
-           "                 [--ads always|never|random]\n"
+           "                 [--ads always|never|random] [--trace-startup]\n"
            "       trialbike --headless [--data-dir DIR] [--content DIR] [--scene NAME] [--script "
            "FILE]\n"
            "                 [--seconds S | --frames N] [--fps N] [--dump FILE] [--audio-out "
@@ -106,6 +106,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (o.mode == Options::Mode::Play) o.mode = Options::Mode::Headless;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--trace-startup") {
+            o.traceStartup = true;
         } else if (a == "--challenge" && o.mode == Options::Mode::VerifyLevels) {
             o.challenge = true;
         } else if (a == "--jobs" && o.mode == Options::Mode::VerifyLevels) {

@@ -28,8 +28,9 @@ struct Options {
     int shotScale = 1;
     std::string ads = "always";
     bool quiet = false;
-    bool challenge = false;  // verify-levels: the Challenge levels, by their global number
-    int jobs = 0;            // verify-levels: rides at once; 0: one per processor available
+    bool traceStartup = false;  // log the start's phase times with the first frame
+    bool challenge = false;     // verify-levels: the Challenge levels, by their global number
+    int jobs = 0;               // verify-levels: rides at once; 0: one per processor available
     // A tool's throwaway store (no wait for the disk at each flush); not on the command line.
     bool scratchStore = false;
     unsigned long long seed = 0x5EED;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/app_icon.h"
 #include "app/game_runtime.h"
 #include "app/headless_runner.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/input/haptics.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
@@ -120,6 +122,7 @@ constexpr auto kIdleScenePeriod = std::chrono::milliseconds(200);
 // machine as on a fast one; the program ends once the shot is written.
 int runWindowed(const Options& options) {
     const auto launched = Clock::now();
+    eng::StartupTrace::setEnabled(options.traceStartup);
     eng::WindowConfig cfg;
     cfg.title = "Trialbike";
     cfg.width = options.windowW;
@@ -129,7 +132,13 @@ int runWindowed(const Options& options) {
     cfg.vsync = true;
     std::string error;
     std::unique_ptr<eng::Window> window;
-    if (displayAvailable(error)) window = eng::Window::open(cfg, &error);
+    GameRuntime rt;
+    if (displayAvailable(error)) {
+        // Opening the window and its GL context is mostly the driver's loading; the game's
+        // own preparation runs beside it.
+        rt.prepare(options);
+        window = eng::Window::open(cfg, &error);
+    }
     if (!window) {
         std::fprintf(
             stderr,
@@ -152,7 +161,6 @@ int runWindowed(const Options& options) {
     o.screenW = window->width();
     o.screenH = window->height();
     if (o.orientation.empty()) o.orientation = o.screenH > o.screenW ? "portrait" : "landscape";
-    GameRuntime rt;
     if (!rt.start(o, &error)) {
         std::fprintf(stderr, "trialbike: %s\n", error.c_str());
         return 2;
@@ -245,7 +253,10 @@ int runWindowed(const Options& options) {
             render->holdSceneOnlyFrames(!shot && now - lastInput >= kIdleAfter &&
                                         sincePresent < kIdleScenePeriod);
         }
+        std::optional<eng::StartupTrace::Span> firstFrame;
+        if (presented == 0) firstFrame.emplace("first frame");
         rt.frame(dt);
+        firstFrame.reset();
         ++frames;
         const bool drew = !render || render->drewLastFrame() || presented == 0;
         auto swapStart = Clock::now();
@@ -271,6 +282,10 @@ int runWindowed(const Options& options) {
                           ms(windowOpen, gameStarted), ms(gameStarted, swapStart), swapMs,
                           std::chrono::duration<double>(swapEnd.time_since_epoch()).count());
             eng::Log::info(line);
+            if (eng::StartupTrace::enabled()) {
+                eng::StartupTrace::report(launched);
+                eng::StartupTrace::setEnabled(false);
+            }
         }
         if (shotRequested) {
             const auto& h = eng::ScreenCapture::history();

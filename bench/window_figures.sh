@@ -2,9 +2,12 @@
 # Whole-process figures of a game in a window on a private Xvfb (1280x720x24, Mesa's software
 # renderer): the CPU an idle menu takes, the private memory at the menu (heap + anonymous
 # mappings from /proc/PID/smaps) and the resident total. Runs Trialbike, and X-Moto beside it
-# when asked (X-Moto is installed only with --install-xmoto).
+# when asked (X-Moto is installed only with --install-xmoto). With --first-frame N it also
+# times launch to the first picture on screen over N interleaved launches of each
+# (bench/first_frame.py, on an Xvfb of its own with a shader cache that a warm-up filled).
 #
 #   bench/window_figures.sh [--binary PATH] [--xmoto] [--install-xmoto] [--settle S] [--seconds S]
+#                           [--first-frame N]
 #
 # Trialbike starts on its main menu (--scene MainMenu) with a data directory of its own.
 # X-Moto is started with its own home directory; its first start shows the menu too.
@@ -14,6 +17,7 @@ BIN=build/release/app/trialbike
 XMOTO=0
 SETTLE=4
 SECONDS_IDLE=10
+FIRST_FRAME=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --binary) BIN="$2"; shift 2 ;;
@@ -21,6 +25,7 @@ while [ $# -gt 0 ]; do
     --install-xmoto) XMOTO=1; [ -x /usr/games/xmoto ] || apt-get install -y xmoto; shift ;;
     --settle) SETTLE="$2"; shift 2 ;;
     --seconds) SECONDS_IDLE="$2"; shift 2 ;;
+    --first-frame) FIRST_FRAME="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -84,4 +89,9 @@ if [ "$XMOTO" = 1 ]; then
     timeout 60 "${XMOTO_CMD[@]}" >/dev/null 2>&1 || true
   fi
   measure xmoto "${XMOTO_CMD[@]}"
+fi
+if [ "$FIRST_FRAME" -gt 0 ]; then
+  FF=(trialbike "$BIN --scene MainMenu --data-dir $WORK/data-first-frame")
+  [ "$XMOTO" = 1 ] && FF+=(xmoto "env HOME=$XHOME /usr/games/xmoto --nowww -res 1280x720 -win")
+  bench/first_frame.py --runs "$FIRST_FRAME" -- "${FF[@]}"
 fi

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
+
+#include "engine/core/startup_trace.h"
 
 namespace eng {
 
@@ -149,6 +152,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    std::optional<StartupTrace::Span> phase(std::in_place, "video init");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open a display: ") + SDL_GetError());
     std::unique_ptr<Window> w(new Window());
@@ -168,6 +172,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    phase.emplace("create window");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -177,6 +182,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
                                         SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->impl_->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
 
+    phase.emplace("GL context");
     bool gles = cfg.preferGles;
     if (!createContext(w->impl_->window, gles, w->impl_->context)) {
         gles = !gles;
@@ -187,6 +193,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     w->fullscreen_ = cfg.fullscreen;
     w->setVsync(cfg.vsync);
+    phase.emplace("controllers");
     // Game controllers are welcome but not needed: without the subsystem there are none.
     w->impl_->ownsControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/startup_trace.h"
 #include "engine/scene/scene_builder.h"
 
 namespace eng {
@@ -151,7 +153,9 @@ Object* SceneManager::loadTemplate(const std::string& name, std::string* error) 
 
 std::vector<Object*> SceneManager::buildSceneFile(const std::string& name) {
     std::string path = scenePath(name);
+    std::optional<StartupTrace::Span> phase(std::in_place, "read scene file");
     JsonDocument j = SceneBuilder::parseFile(path);
+    phase.emplace("build scene");
     SceneBuilder b(Engine::get(), path, [this](const std::string& n) { return loadTemplate(n); });
     b.buildScene(j);
     return b.release();
@@ -175,6 +179,7 @@ bool SceneManager::loadSceneNow(const std::string& name, std::string* error) {
     }
     try {
         auto roots = buildSceneFile(name);
+        StartupTrace::Span phase("switch to scene");
         switchTo(name, std::move(roots));
         return true;
     } catch (const SceneError& e) {
