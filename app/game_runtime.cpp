@@ -1,6 +1,7 @@
 #include "app/game_runtime.h"
 
 #include <fstream>
+#include <utility>
 
 #include "app/game_systems.h"
 #include "audio/sound_bank.h"

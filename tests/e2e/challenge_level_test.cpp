@@ -31,11 +31,6 @@ const std::string kContent = TB_SOURCE_DIR "/content";
 const char* const kFirst = "AirportLevel_1";
 const std::string kCard = "UI/Complete/Card";
 
-OJson readJson(const std::string& path) {
-    std::ifstream in(path);
-    return OJson::parse(in, nullptr, true, true);
-}
-
 std::string contents(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
