@@ -7,6 +7,8 @@
 #include <memory>
 #include <thread>
 
+#include <time.h>
+
 #include "app/app_icon.h"
 #include "app/game_runtime.h"
 #include "app/headless_runner.h"
@@ -79,6 +81,12 @@ class FramePacer {
     int fps_ = 0;
     Clock::time_point next_ = Clock::now();
 };
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 // Input from the player (not window housekeeping such as focus or exposure).
 bool isInput(eng::WindowEventType t) {
@@ -198,6 +206,7 @@ int runWindowed(const Options& options) {
     long presented = 0, frames = 0;
     // The uncapped rate is taken from the end of the first frame, which compiles shaders.
     Clock::time_point firstFrameEnd{};
+    double firstFrameCpu = 0;
     while (true) {
         events.clear();
         bool open = window->pollEvents(events);
@@ -267,7 +276,10 @@ int runWindowed(const Options& options) {
             ++presented;
             lastPresent = swapEnd;
         }
-        if (frames == 1) firstFrameEnd = swapEnd;
+        if (frames == 1) {
+            firstFrameEnd = swapEnd;
+            firstFrameCpu = threadCpuSeconds();
+        }
         if (drew && presented == 1) {
             // Start-up time as the player sees it; the steady-clock reading lets a parent
             // process add the time before main (bench/game_bench.cpp does).
@@ -316,10 +328,12 @@ int runWindowed(const Options& options) {
     if (uncapped) {
         double drawing = std::chrono::duration<double>(ended - firstFrameEnd).count();
         long after = frames - 1;
+        // The main thread's share: the game, and the driver's work on the calling thread.
+        double cpuMs = after > 0 ? (threadCpuSeconds() - firstFrameCpu) * 1000 / after : 0.0;
         std::printf(
             "trialbike: uncapped: %ld frames after the first in %.3f s, %.1f frames a "
-            "second\n",
-            after, drawing, drawing > 0 && after > 0 ? double(after) / drawing : 0.0);
+            "second, main thread %.2f ms of CPU a frame\n",
+            after, drawing, drawing > 0 && after > 0 ? double(after) / drawing : 0.0, cpuMs);
         std::fflush(stdout);
     }
     double seconds = std::chrono::duration<double>(ended - started).count();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/frame_signature.h"
 #include "engine/render/renderer.h"
 
@@ -56,13 +57,23 @@ class RenderSystem : public EngineSystem {
 
   private:
     const Mat4& worldMatrix(const Transform& t);
+    void forgetOldWorldMatrices();
     std::vector<OverlayFn> overlayList() const;
     void fillOverlays(int width, int height);
 
     std::unique_ptr<Renderer> renderer_;
     SceneFrame frame_;
     std::vector<DrawItem> items_;
-    std::unordered_map<const Transform*, Mat4> worldCache_;
+    // World matrices by transform, each taken afresh once per frame (the frame it was taken
+    // in tells); kept between frames so that a steady scene allocates nothing.
+    struct CachedWorld {
+        uint64_t frame = 0;
+        Mat4 world;
+    };
+    std::unordered_map<const Transform*, CachedWorld> worldCache_;
+    uint64_t prepareCount_ = 0;
+    size_t transformsThisFrame_ = 0;
+    std::vector<PassScratch> passScratch_;
     struct Overlay {
         int id, order;
         OverlayFn fn;
