@@ -106,8 +106,16 @@ record_xmoto_replay() {
 }
 
 xmoto_fps() {  # threads
-  with_threads "$1" "${XMOTO_BASE[@]}" -r tbride --timedemo --benchmark 2>&1 | tr '\r' '\n' |
-    sed -n 's/.*Average framerate: \([0-9.]*\) fps.*/\1/p'
+  # X-Moto now and then fails to open the display right after another client left it; it is
+  # started again then.
+  local fps=""
+  for _ in 1 2 3; do
+    fps=$(with_threads "$1" "${XMOTO_BASE[@]}" -r tbride --timedemo --benchmark 2>&1 |
+      tr '\r' '\n' | sed -n 's/.*Average framerate: \([0-9.]*\) fps.*/\1/p')
+    [ -n "$fps" ] && break
+    sleep 1
+  done
+  echo "$fps"
 }
 
 [ "$XMOTO" = 1 ] && record_xmoto_replay
