@@ -121,6 +121,7 @@ void RenderSystem::prepare(int width, int height) {
     frame_.curveDistance = Shader::getGlobalFloat("_Dist");
 
     items_.clear();
+    owners_.clear();
     for (MeshRenderer* r : MeshRenderer::active()) {
         auto* filter = r->gameObject().getComponent<MeshFilter>();
         if (!filter) continue;
@@ -142,8 +143,10 @@ void RenderSystem::prepare(int width, int height) {
             d.receiveShadows = r->receiveShadows;
             d.sortingOrder = r->sortingOrder;
             items_.push_back(d);
+            owners_.push_back({r, r->gameObject().id()});
         }
     }
+    batcher_.apply(items_, owners_);
 
     PassOptions opt;
     opt.quality = frame_.quality;

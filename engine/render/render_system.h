@@ -12,6 +12,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_signature.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_batcher.h"
 
 namespace eng {
 
@@ -32,6 +33,8 @@ class RenderSystem : public EngineSystem {
 
     // The frame as it was last prepared (tests, tools).
     const SceneFrame& lastFrame() const { return frame_; }
+    // Still opaque geometry merged per area and material (engine/render/static_batcher.h).
+    const StaticBatcher& batcher() const { return batcher_; }
     // Timing of the last frame in milliseconds: preparing (gather, cull, sort) and handing it
     // to the renderer (which for OpenGL includes the driver's share).
     double prepareMs() const { return prepareMs_; }
@@ -64,6 +67,8 @@ class RenderSystem : public EngineSystem {
     std::unique_ptr<Renderer> renderer_;
     SceneFrame frame_;
     std::vector<DrawItem> items_;
+    std::vector<DrawOwner> owners_;
+    StaticBatcher batcher_;
     // World matrices by transform, each taken afresh once per frame (the frame it was taken
     // in tells); kept between frames so that a steady scene allocates nothing.
     struct CachedWorld {
