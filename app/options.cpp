@@ -41,7 +41,7 @@ const char* usageText() {
     return "usage: trialbike [--window WxH] [--fullscreen] [--data-dir DIR] [--content DIR] "
            "[--scene NAME]\n"
            "                 [--script FILE] [--shot T FILE] [--shot-scale N] [--frames N]\n"
-           "                 [--ads always|never|random] [--trace-startup]\n"
+           "                 [--uncapped [--fps N]] [--ads always|never|random] [--trace-startup]\n"
            "       trialbike --headless [--data-dir DIR] [--content DIR] [--scene NAME] [--script "
            "FILE]\n"
            "                 [--seconds S | --frames N] [--fps N] [--dump FILE] [--audio-out "
@@ -116,6 +116,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.jobs = int(n);
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--uncapped") {
+            o.uncapped = true;
         } else if (a == "--data-dir") {
             if (!(v = value(a)) || v->empty()) return fail("--data-dir needs a folder");
             o.dataDir = *v;
@@ -192,6 +194,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     // A shot ends the run itself; a frame count could end it before the shot is taken.
     if (o.mode == Options::Mode::Play && o.frames && o.shotTime >= 0)
         return fail("give --shot or --frames, not both");
+    if (o.uncapped && o.mode != Options::Mode::Play)
+        return fail("--uncapped is for a window, not for --headless or a tool");
+    if (o.uncapped && o.shotTime >= 0) return fail("give --shot or --uncapped, not both");
     if (!o.screenGiven && o.mode == Options::Mode::Play) {
         o.screenW = o.windowW;
         o.screenH = o.windowH;

@@ -26,6 +26,9 @@ struct Options {
     double shotTime = -1;
     std::string shotFile;
     int shotScale = 1;
+    // In a window: no vsync and no pacing, every frame drawn and presented, each advancing
+    // 1/fps of simulated time; the frame rate is printed at the end.
+    bool uncapped = false;
     std::string ads = "always";
     bool quiet = false;
     bool traceStartup = false;  // log the start's phase times with the first frame

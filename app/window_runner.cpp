@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <time.h>
+
 #include "app/app_icon.h"
 #include "app/game_runtime.h"
 #include "app/headless_runner.h"
@@ -82,6 +84,12 @@ class FramePacer {
     Clock::time_point next_ = Clock::now();
 };
 
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 // Input from the player (not window housekeeping such as focus or exposure).
 bool isInput(eng::WindowEventType t) {
     using T = eng::WindowEventType;
@@ -119,7 +127,10 @@ constexpr auto kIdleScenePeriod = std::chrono::milliseconds(200);
 
 // The game in a window, in real time. With --shot the frames instead advance by 1/fps of
 // simulated time, as in headless runs, so the picture at game time T is the same on a slow
-// machine as on a fast one; the program ends once the shot is written.
+// machine as on a fast one; the program ends once the shot is written. --uncapped also runs on
+// simulated time, drawing and presenting every frame as fast as the machine can, and prints
+// the frame rate when the window closes (a ride scripted with --script is the same ride on
+// any machine).
 int runWindowed(const Options& options) {
     const auto launched = Clock::now();
     eng::StartupTrace::setEnabled(options.traceStartup);
@@ -129,7 +140,8 @@ int runWindowed(const Options& options) {
     cfg.height = options.windowH;
     cfg.fullscreen = options.fullscreen;
     cfg.resizable = true;
-    cfg.vsync = true;
+    // Uncapped frames are not held to the display's pace either.
+    cfg.vsync = !options.uncapped;
     std::string error;
     std::unique_ptr<eng::Window> window;
     GameRuntime rt;
@@ -175,6 +187,9 @@ int runWindowed(const Options& options) {
     HeadlessRunner scripted(rt);  // feeds the script's events; the loop below runs the frames
     scripted.setScript(std::move(script));
     const bool shot = options.shotTime >= 0 && !options.shotFile.empty();
+    const bool uncapped = options.uncapped;
+    // Frames on simulated time: the same game whatever the machine's speed.
+    const bool simulated = shot || uncapped;
     const double fixedDt = 1.0 / std::max(1, options.fps);
     bool shotRequested = false;
     eng::SdlInput input;
@@ -188,7 +203,8 @@ int runWindowed(const Options& options) {
     // A frame that looks the same as the one on screen is neither drawn nor presented; the
     // game itself still runs every frame, so timers, tweens and input keep their timing.
     auto* render = dynamic_cast<eng::RenderSystem*>(rt.system("render"));
-    if (render) render->setSkipUnchangedFrames(true);
+    // Uncapped, every frame is drawn and presented, so the rate counts whole frames.
+    if (render) render->setSkipUnchangedFrames(!uncapped);
     FramePacer pacer;
     std::vector<eng::WindowEvent> events;
     auto last = Clock::now();
@@ -196,6 +212,9 @@ int runWindowed(const Options& options) {
     auto lastInput = last, lastPresent = last;
     double swapAverageMs = 0;
     long presented = 0, frames = 0;
+    // The uncapped rate is taken from the end of the first frame, which compiles shaders.
+    Clock::time_point firstFrameEnd{};
+    double firstFrameCpu = 0;
     while (true) {
         events.clear();
         bool open = window->pollEvents(events);
@@ -229,7 +248,7 @@ int runWindowed(const Options& options) {
         }
 
         auto now = Clock::now();
-        double dt = shot ? fixedDt : std::chrono::duration<double>(now - last).count();
+        double dt = simulated ? fixedDt : std::chrono::duration<double>(now - last).count();
         last = now;
         // The capture is asked for before the frame that reaches game time T and is written
         // once that frame has been drawn. A paused game (time scale 0) never gets there; it is
@@ -250,7 +269,7 @@ int runWindowed(const Options& options) {
         if (inputHeld()) lastInput = now;
         if (render) {
             auto sincePresent = now - lastPresent;
-            render->holdSceneOnlyFrames(!shot && now - lastInput >= kIdleAfter &&
+            render->holdSceneOnlyFrames(!simulated && now - lastInput >= kIdleAfter &&
                                         sincePresent < kIdleScenePeriod);
         }
         std::optional<eng::StartupTrace::Span> firstFrame;
@@ -267,6 +286,10 @@ int runWindowed(const Options& options) {
             swapAverageMs = swapAverageMs * 0.9 + swapMs * 0.1;
             ++presented;
             lastPresent = swapEnd;
+        }
+        if (frames == 1) {
+            firstFrameEnd = swapEnd;
+            firstFrameCpu = threadCpuSeconds();
         }
         if (drew && presented == 1) {
             // Start-up time as the player sees it; the steady-clock reading lets a parent
@@ -301,7 +324,7 @@ int runWindowed(const Options& options) {
         }
         if (eng::Application::isQuitRequested()) break;
         if (options.frames && frames >= *options.frames) break;
-        if (shot) continue;  // simulated time: as fast as the machine draws
+        if (simulated) continue;  // as fast as the machine draws
         // A minimised window draws nothing anyone sees; the game keeps running, gently.
         // Where the swap waits for the display (vsync that works) the display sets the pace,
         // as it does on phones; elsewhere (Xvfb, drivers without it) the target frame rate.
@@ -316,7 +339,19 @@ int runWindowed(const Options& options) {
             pacer.wait(eng::Application::targetFrameRate());
     }
     input.releaseAll();
-    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const auto ended = Clock::now();
+    if (uncapped) {
+        double drawing = std::chrono::duration<double>(ended - firstFrameEnd).count();
+        long after = frames - 1;
+        // The main thread's share: the game, and the driver's work on the calling thread.
+        double cpuMs = after > 0 ? (threadCpuSeconds() - firstFrameCpu) * 1000 / after : 0.0;
+        std::printf(
+            "trialbike: uncapped: %ld frames after the first in %.3f s, %.1f frames a "
+            "second, main thread %.2f ms of CPU a frame\n",
+            after, drawing, drawing > 0 && after > 0 ? double(after) / drawing : 0.0, cpuMs);
+        std::fflush(stdout);
+    }
+    double seconds = std::chrono::duration<double>(ended - started).count();
     unsigned long long engineFrames = rt.engine().time().frameCount;
     eng::Log::info("Window closed after " + std::to_string(engineFrames) + " frames in " +
                    std::to_string(seconds) + " s (" +

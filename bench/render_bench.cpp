@@ -387,4 +387,76 @@ void BM_TestCourse(benchmark::State& state) {
 }
 BENCHMARK(BM_TestCourse)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// How a frame's cost grows with the objects in view: range(0) boxes (bent scenery, four
+// materials) in a grid that fills the view of a still camera, under a sky, at quality 0, with
+// no interface. The boxes shrink as they multiply, so the covered area stays about the same
+// and the figure is the cost of the objects themselves (draw calls, vertices, state).
+void BM_VisibleObjects(benchmark::State& state) {
+    g_course.reset();
+    g_courseTried = true;
+    std::string error;
+    Window* window = benchWindow(&error);
+    if (!window) {
+        state.SkipWithError(("no OpenGL window (run under xvfb-run): " + error).c_str());
+        return;
+    }
+    auto r = createGlRenderer(&Window::glProcAddress, &error);
+    if (!r) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    double rendererCpu = 0, cpu = 0;
+    int visible = 0;
+    {
+        Engine engine;
+        RenderSystem render(std::move(r));
+        Screen::setSize(window->width(), window->height());
+        QualitySettings::setQualityLevel(0);
+        RenderSettings::skybox(mat(ShaderKind::Sky, Color::white()));
+        Shader::setGlobalFloat("_CurvatureX", 0.0015f);
+        Shader::setGlobalFloat("_CurvatureY", -0.001f);
+        Shader::setGlobalFloat("_Dist", 1.0f);
+        std::shared_ptr<Material> mats[4] = {
+            mat(ShaderKind::Scenery, Color::hex(0x5c9e3a)),
+            mat(ShaderKind::Scenery, Color::hex(0x7a5a3a)),
+            mat(ShaderKind::Scenery, Color::hex(0x8a8a88)),
+            mat(ShaderKind::Scenery, Color::hex(0x2f7a2f)),
+        };
+        const int side = static_cast<int>(std::ceil(std::sqrt(double(count))));
+        const float cell = 16.0f / side;
+        for (int i = 0; i < count; ++i) {
+            Vec3 p{-8.0f + cell * (i % side + 0.5f), -4.5f + cell * 0.56f * (i / side + 0.5f), 10};
+            shape("Box", MeshShape::Box, {cell * 0.7f, cell * 0.4f, cell * 0.7f}, p, mats[i % 4]);
+        }
+        Object* cam = Object::create("Main Camera");
+        cam->setTag("MainCamera");
+        cam->transform().setLocalPosition({0, 0, -4});
+        cam->addComponent<Camera>()->fieldOfView(60);
+        Object* sun = Object::create("Sun");
+        sun->transform().setLocalEulerAngles({50, -30, 0});
+        sun->addComponent<Light>();
+        for (int i = 0; i < 5; ++i) {
+            render.render();
+            window->swapBuffers();
+        }
+        for (auto _ : state) {
+            double t0 = threadCpuSeconds();
+            render.render();
+            window->swapBuffers();
+            cpu += threadCpuSeconds() - t0;
+            rendererCpu += render.submitMs();
+        }
+        visible = static_cast<int>(render.lastFrame().passes[0].opaque.size());
+        engine.destroyAll();
+        RenderSettings::reset();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["visible_items"] = visible;
+    state.counters["main_thread_cpu_ms"] = cpu / n * 1e3;
+    state.counters["submit_ms"] = rendererCpu / n;
+}
+BENCHMARK(BM_VisibleObjects)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -104,24 +104,41 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
                              float aspect, const std::vector<DrawItem>& items,
                              const EnvironmentData& env, const PassOptions& opt) {
     CameraPass pass;
-    pass.camera = drawCamera;
-    if (drawCamera.clearFlags == CameraClearFlags::Skybox && env.skybox)
-        pass.sky = env.skybox.get();
+    PassScratch scratch;
+    prepareCameraPass(pass, scratch, drawCamera, cullCamera, aspect, items, env, opt);
+    return pass;
+}
 
-    Mat4 cullVP = cullCamera.projectionMatrix(aspect) * cullCamera.viewMatrix();
-    Frustum frustum = Frustum::fromMatrix(cullVP);
+void prepareCameraPass(CameraPass& pass, PassScratch& scratch, const CameraData& drawCamera,
+                       const CameraData& cullCamera, float aspect,
+                       const std::vector<DrawItem>& items, const EnvironmentData& env,
+                       const PassOptions& opt) {
+    pass.camera = drawCamera;
+    pass.sky = drawCamera.clearFlags == CameraClearFlags::Skybox && env.skybox ? env.skybox.get()
+                                                                               : nullptr;
+    pass.opaque.clear();
+    pass.transparent.clear();
+    pass.shadows = false;
+    pass.shadowMatrix = Mat4{};
+    pass.shadowCasters.clear();
+
+    // What the culling view leaves out is not drawn, and neither is what the drawn view cannot
+    // show: a culling view widened for bent scenery keeps nothing the bend-aware test below
+    // would not keep, and drawing what lies beside the view only costs vertex work.
+    Frustum frustum =
+        Frustum::fromMatrix(cullCamera.projectionMatrix(aspect) * cullCamera.viewMatrix());
+    Frustum drawFrustum =
+        Frustum::fromMatrix(drawCamera.projectionMatrix(aspect) * drawCamera.viewMatrix());
     bool bend = opt.curveDistance != 0 && (opt.curvatureX != 0 || opt.curvatureY != 0);
     float bendScale = std::sqrt(opt.curvatureX * opt.curvatureX + opt.curvatureY * opt.curvatureY) *
                       std::fabs(opt.curveDistance);
 
     // Sort keys are computed once per item.
-    struct Keyed {
-        uint64_t key;
-        float depth;
-        const DrawItem* item;
-    };
-    std::vector<Keyed> opaque, transparent;
-    opaque.reserve(items.size());
+    using Keyed = PassScratch::Keyed;
+    std::vector<Keyed>& opaque = scratch.opaque;
+    std::vector<Keyed>& transparent = scratch.transparent;
+    opaque.clear();
+    transparent.clear();
     Vec3 camPos = drawCamera.position, camFwd = drawCamera.forward();
     for (const DrawItem& item : items) {
         if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
@@ -138,7 +155,7 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
                 curvedWorldOffset(drawCamera, c, opt.curvatureX, opt.curvatureY, opt.curveDistance);
             r += bendScale * (2 * d * r + r * r);
         }
-        if (!frustum.intersectsSphere(c, r)) continue;
+        if (!frustum.intersectsSphere(c, r) || !drawFrustum.intersectsSphere(c, r)) continue;
         float depth = Vec3::dot(c - camPos, camFwd);
         int queue = item.material->renderQueue();
         if (queue >= 2500) {
@@ -162,9 +179,7 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
             return a.item->sortingOrder < b.item->sortingOrder;
         return a.depth > b.depth;
     });
-    pass.opaque.reserve(opaque.size());
     for (const Keyed& k : opaque) pass.opaque.push_back(*k.item);
-    pass.transparent.reserve(transparent.size());
     for (const Keyed& k : transparent) pass.transparent.push_back(*k.item);
 
     if (opt.quality >= 1 && opt.light && opt.light->shadows) {
@@ -194,7 +209,6 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
             pass.shadowCasters.push_back(item);
         }
     }
-    return pass;
 }
 
 }  // namespace eng

@@ -33,4 +33,19 @@ CameraPass prepareCameraPass(const CameraData& drawCamera, const CameraData& cul
                              float aspect, const std::vector<DrawItem>& items,
                              const EnvironmentData& environment, const PassOptions& options);
 
+// The same into `pass`, reusing its lists and `scratch` from frame to frame, so a steady scene
+// allocates nothing.
+struct PassScratch {
+    struct Keyed {
+        uint64_t key;
+        float depth;
+        const DrawItem* item;
+    };
+    std::vector<Keyed> opaque, transparent;
+};
+void prepareCameraPass(CameraPass& pass, PassScratch& scratch, const CameraData& drawCamera,
+                       const CameraData& cullCamera, float aspect,
+                       const std::vector<DrawItem>& items, const EnvironmentData& environment,
+                       const PassOptions& options);
+
 }  // namespace eng

@@ -22,6 +22,7 @@ enum VariantBit : uint32_t {
     kShadows = 16,
     kHdr = 32,
     kTransparent = 64,
+    kVertexShaded = 128,
 };
 
 enum class ProgramKind { Scene, Shadow, Sky, Batch2D };
@@ -50,7 +51,22 @@ struct Program {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint64_t version = 0;
+    // Every triangle's three vertices share one colour, so colour times light may be
+    // interpolated as a whole (the VERTEX_SHADED variants).
+    bool flatColours = true;
 };
+
+// Whether each triangle's vertices have one colour (no colours at all: all white).
+bool trianglesHaveFlatColours(const Mesh& mesh, const std::vector<uint32_t>& indices) {
+    const std::vector<Color>& c = mesh.colors;
+    if (c.empty()) return true;
+    auto colour = [&](uint32_t i) { return i < c.size() ? c[i] : Color::white(); };
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        Color a = colour(indices[t]);
+        if (!(colour(indices[t + 1]) == a) || !(colour(indices[t + 2]) == a)) return false;
+    }
+    return true;
+}
 
 struct GpuTexture {
     GLuint id = 0;
@@ -316,6 +332,7 @@ class GlRenderer final : public Renderer {
                                 reinterpret_cast<void*>(32));
         gl::BindVertexArray(0);
         g.version = mesh.version();
+        g.flatColours = trianglesHaveFlatColours(mesh, *indices);
         return g;
     }
 
@@ -390,14 +407,15 @@ class GlRenderer final : public Renderer {
         else
             gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        // Depth only: nothing draws with a stencil.
         if (samples > 0)
-            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w,
+                                               h);
         else
-            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                    t.depth);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!ok) {
@@ -465,6 +483,7 @@ class GlRenderer final : public Renderer {
         def("SHADOWS", bits & kShadows);
         def("HDR", bits & kHdr);
         def("TRANSPARENT", bits & kTransparent);
+        def("VERTEX_SHADED", bits & kVertexShaded);
         const char* vs = nullptr;
         const char* fs = nullptr;
         switch (kind) {
@@ -716,6 +735,7 @@ class GlRenderer final : public Renderer {
     void drawItem(PassContext& ctx, const DrawItem& item) {
         const Material& m = *item.material;
         auto tex = m.mainTexture();
+        GpuMesh& g = ensureMesh(*item.mesh);
         uint32_t bits = 0;
         if (m.isLit()) {
             bits |= kLit;
@@ -726,6 +746,7 @@ class GlRenderer final : public Renderer {
         if (tex) bits |= kTextured;
         if (ctx.hdr) bits |= kHdr;
         if (m.isTransparent()) bits |= kTransparent;
+        if (!(bits & (kTextured | kPerPixel | kShadows)) && g.flatColours) bits |= kVertexShaded;
         Program* p = program(ProgramKind::Scene, bits);
         if (!p) return;
         use(*p);
@@ -742,7 +763,6 @@ class GlRenderer final : public Renderer {
         setCull(ctx, cullProp ? std::clamp(static_cast<int>(cullProp->x), 0, 2) : 2);
         setMat(p->model, item.world);
         if (p->normalMatrix >= 0) setMat(p->normalMatrix, item.world.inverse().transposed());
-        GpuMesh& g = ensureMesh(*item.mesh);
         SubMesh sm = item.mesh->subMesh(item.subMesh);
         if (sm.indexCount == 0 || sm.indexStart + sm.indexCount > item.mesh->indices.size()) return;
         gl::BindVertexArray(g.vao);

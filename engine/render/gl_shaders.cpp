@@ -10,7 +10,11 @@ std::string shaderHeader(bool gles, bool fragment) {
 }
 
 // Defines set per variant (0 or 1): LIT, PER_PIXEL, CURVED, TEXTURED, SHADOWS, HDR,
-// TRANSPARENT.
+// TRANSPARENT, VERTEX_SHADED. VERTEX_SHADED (only without TEXTURED, PER_PIXEL and SHADOWS, for
+// meshes whose triangles each have one vertex colour) computes the whole colour, albedo times
+// light, in the vertex stage: the product of a constant per triangle and the interpolated light
+// is the interpolated product, so the pixels are those of the fragment-stage path, for a
+// software rasteriser at a fraction of the cost of interpolating and multiplying per pixel.
 const char* const kSceneVertex = R"(
 uniform mat4 u_model;
 uniform mat4 u_normalMatrix;
@@ -33,13 +37,19 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 
+#if VERTEX_SHADED
+uniform vec4 _Color;
+uniform vec4 _TintColor;
+out vec4 v_shaded;
+#else
 out vec2 v_uv;
 out vec4 v_color;
+#endif
 #if LIT && PER_PIXEL
 out vec3 v_normal;
 out vec3 v_worldPos;
 #endif
-#if LIT && !PER_PIXEL
+#if LIT && !PER_PIXEL && !VERTEX_SHADED
 out vec3 v_light;
 #endif
 #if SHADOWS
@@ -63,13 +73,23 @@ void main() {
     vec3 n = normalize(mat3(u_normalMatrix) * a_normal);
     vec3 bent = bend(wp);
     gl_Position = u_viewProj * vec4(bent, 1.0);
+#if VERTEX_SHADED
+    vec4 albedo = _Color * _TintColor * a_color;
+#if LIT
+    v_shaded = vec4(albedo.rgb * (u_ambient + u_lightColor * max(dot(n, u_lightDir), 0.0)),
+                    albedo.a);
+#else
+    v_shaded = albedo;
+#endif
+#else
     v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
+#endif
 #if LIT && PER_PIXEL
     v_normal = n;
     v_worldPos = bent;
 #endif
-#if LIT && !PER_PIXEL
+#if LIT && !PER_PIXEL && !VERTEX_SHADED
     v_light = u_ambient + u_lightColor * max(dot(n, u_lightDir), 0.0);
 #endif
 #if SHADOWS
@@ -96,13 +116,17 @@ uniform sampler2D _MainTex;
 uniform sampler2DShadow u_shadowMap;
 #endif
 
+#if VERTEX_SHADED
+in vec4 v_shaded;
+#else
 in vec2 v_uv;
 in vec4 v_color;
+#endif
 #if LIT && PER_PIXEL
 in vec3 v_normal;
 in vec3 v_worldPos;
 #endif
-#if LIT && !PER_PIXEL
+#if LIT && !PER_PIXEL && !VERTEX_SHADED
 in vec3 v_light;
 #endif
 #if SHADOWS
@@ -133,7 +157,11 @@ vec3 toneMap(vec3 c) {
 #endif
 
 void main() {
+#if VERTEX_SHADED
+    vec4 albedo = v_shaded;
+#else
     vec4 albedo = _Color * _TintColor * v_color;
+#endif
 #if TEXTURED
     albedo *= texture(_MainTex, v_uv);
 #endif
@@ -141,7 +169,7 @@ void main() {
     if (albedo.a <= 0.0) discard;
 #endif
     vec3 c = albedo.rgb;
-#if LIT
+#if LIT && !VERTEX_SHADED
     float shadow = 1.0;
 #if SHADOWS
     shadow = shadowFactor();
@@ -220,11 +248,17 @@ uniform sampler2D _MainTex;
 in vec3 v_dir;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec3 d = normalize(v_dir);
-    // Square roots rather than powers: this runs for every pixel the scene leaves open.
-    vec3 c = d.y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(d.y))
-                        : mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(sqrt(-d.y)));
+    // This runs for every pixel the scene leaves open, so it is kept to one reciprocal square
+    // root, one or two square roots and one blend: above the horizon the sky colour by the
+    // square root of the height of the view ray, below it the ground colour by the fourth root.
+    float rlen = inversesqrt(dot(v_dir, v_dir));
+    float y = v_dir.y * rlen;
+    float t = sqrt(abs(y));
+    bool above = y >= 0.0;
+    vec3 c = mix(_HorizonColor.rgb, above ? _SkyColor.rgb : _GroundColor.rgb,
+                 above ? t : sqrt(t));
 #if TEXTURED
+    vec3 d = v_dir * rlen;
     float u = atan(d.x, d.z) / 6.28318531 + 0.5 + _Rotation / 360.0;
     float v = asin(clamp(d.y, -1.0, 1.0)) / 3.14159265 + 0.5;
     vec4 t = texture(_MainTex, vec2(u, v));

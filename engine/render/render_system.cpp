@@ -89,16 +89,27 @@ void RenderSystem::fillOverlays(int width, int height) {
 }
 
 const Mat4& RenderSystem::worldMatrix(const Transform& t) {
-    auto it = worldCache_.find(&t);
-    if (it != worldCache_.end()) return it->second;
+    CachedWorld& c = worldCache_[&t];
+    if (c.frame == prepareCount_) return c.world;
     Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
-    Mat4 world = t.parent() ? worldMatrix(*t.parent()) * local : local;
-    return worldCache_.emplace(&t, world).first->second;
+    // Adding the parent's entry may rehash the map, which moves no element: `c` stays valid.
+    c.world = t.parent() ? worldMatrix(*t.parent()) * local : local;
+    c.frame = prepareCount_;
+    ++transformsThisFrame_;
+    return c.world;
+}
+
+void RenderSystem::forgetOldWorldMatrices() {
+    // Transforms that are gone (or not drawn) leave entries behind; once they are as many as
+    // the live ones, they are dropped.
+    if (worldCache_.size() <= 2 * transformsThisFrame_ + 64) return;
+    for (auto it = worldCache_.begin(); it != worldCache_.end();)
+        it = it->second.frame == prepareCount_ ? std::next(it) : worldCache_.erase(it);
 }
 
 void RenderSystem::prepare(int width, int height) {
-    worldCache_.clear();
-    frame_.passes.clear();
+    ++prepareCount_;
+    transformsThisFrame_ = 0;
     frame_.quality = QualitySettings::getQualityLevel();
     Light* light = Light::sceneLight();
     frame_.hasLight = light != nullptr;
@@ -110,6 +121,7 @@ void RenderSystem::prepare(int width, int height) {
     frame_.curveDistance = Shader::getGlobalFloat("_Dist");
 
     items_.clear();
+    owners_.clear();
     for (MeshRenderer* r : MeshRenderer::active()) {
         auto* filter = r->gameObject().getComponent<MeshFilter>();
         if (!filter) continue;
@@ -131,8 +143,10 @@ void RenderSystem::prepare(int width, int height) {
             d.receiveShadows = r->receiveShadows;
             d.sortingOrder = r->sortingOrder;
             items_.push_back(d);
+            owners_.push_back({r, r->gameObject().id()});
         }
     }
+    batcher_.apply(items_, owners_);
 
     PassOptions opt;
     opt.quality = frame_.quality;
@@ -140,7 +154,13 @@ void RenderSystem::prepare(int width, int height) {
     opt.curvatureX = frame_.curvatureX;
     opt.curvatureY = frame_.curvatureY;
     opt.curveDistance = frame_.curveDistance;
-    for (Camera* cam : Camera::allCameras()) {
+    forgetOldWorldMatrices();
+    // The passes and their lists are kept from frame to frame and refilled.
+    const auto& cameras = Camera::allCameras();
+    frame_.passes.resize(cameras.size());
+    if (passScratch_.size() < cameras.size()) passScratch_.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
         forCameraEvents(*cam, [&](CameraEvents& e) { e.onPreCull(*cam); });
         CameraData cull = cam->data();
         forCameraEvents(*cam, [&](CameraEvents& e) { e.onPreRender(*cam); });
@@ -148,8 +168,8 @@ void RenderSystem::prepare(int width, int height) {
         const ScreenRect& vr = draw.viewport;
         float aspect =
             (std::max(1, width) * vr.width) / std::max(1e-6f, std::max(1, height) * vr.height);
-        frame_.passes.push_back(
-            prepareCameraPass(draw, cull, aspect, items_, frame_.environment, opt));
+        prepareCameraPass(frame_.passes[i], passScratch_[i], draw, cull, aspect, items_,
+                          frame_.environment, opt);
     }
 }
 

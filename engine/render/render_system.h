@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/frame_signature.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_batcher.h"
 
 namespace eng {
 
@@ -31,6 +33,8 @@ class RenderSystem : public EngineSystem {
 
     // The frame as it was last prepared (tests, tools).
     const SceneFrame& lastFrame() const { return frame_; }
+    // Still opaque geometry merged per area and material (engine/render/static_batcher.h).
+    const StaticBatcher& batcher() const { return batcher_; }
     // Timing of the last frame in milliseconds: preparing (gather, cull, sort) and handing it
     // to the renderer (which for OpenGL includes the driver's share).
     double prepareMs() const { return prepareMs_; }
@@ -56,13 +60,25 @@ class RenderSystem : public EngineSystem {
 
   private:
     const Mat4& worldMatrix(const Transform& t);
+    void forgetOldWorldMatrices();
     std::vector<OverlayFn> overlayList() const;
     void fillOverlays(int width, int height);
 
     std::unique_ptr<Renderer> renderer_;
     SceneFrame frame_;
     std::vector<DrawItem> items_;
-    std::unordered_map<const Transform*, Mat4> worldCache_;
+    std::vector<DrawOwner> owners_;
+    StaticBatcher batcher_;
+    // World matrices by transform, each taken afresh once per frame (the frame it was taken
+    // in tells); kept between frames so that a steady scene allocates nothing.
+    struct CachedWorld {
+        uint64_t frame = 0;
+        Mat4 world;
+    };
+    std::unordered_map<const Transform*, CachedWorld> worldCache_;
+    uint64_t prepareCount_ = 0;
+    size_t transformsThisFrame_ = 0;
+    std::vector<PassScratch> passScratch_;
     struct Overlay {
         int id, order;
         OverlayFn fn;

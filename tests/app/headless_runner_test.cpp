@@ -115,6 +115,8 @@ TEST(OptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--frames", "0"},  // a window draws at least one frame
         {"--shot", "3", "shot.png", "--frames", "60"},
         {"--ads", "sometimes"},
+        {"--headless", "--uncapped"},  // uncapped is a window's frame rate
+        {"--uncapped", "--shot", "3", "shot.png"},
     };
     for (auto& args : bad) {
         std::string err;

@@ -225,10 +225,11 @@ TEST_F(RenderScene, CameraEventsRunAroundCulling) {
     EXPECT_EQ(wide->calls, (std::vector<std::string>{"cull", "render"}));
     const CameraPass& pass = rs.lastFrame().passes.at(0);
     EXPECT_FLOAT_EQ(pass.camera.fieldOfView, 60) << "drawn with the normal view";
-    EXPECT_EQ(pass.opaque.size(), 1u) << "kept by the wide culling view";
-    wide->setEnabled(false);
+    // What the drawn view cannot show is left out, however wide the culling view.
+    EXPECT_TRUE(pass.opaque.empty()) << "outside the drawn view";
+    Object::find("Side")->transform().setLocalPosition({2, 1, 0});
     rs.prepare(320, 180);
-    EXPECT_TRUE(rs.lastFrame().passes.at(0).opaque.empty());
+    EXPECT_EQ(rs.lastFrame().passes.at(0).opaque.size(), 1u) << "in view";
 }
 
 TEST_F(RenderScene, SkyCamerasGetTheDefaultSkyUnlessTheSceneSetsOne) {

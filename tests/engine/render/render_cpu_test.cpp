@@ -305,10 +305,14 @@ TEST(DrawList, CullsSortsAndBendsLikeTheShaders) {
     pass = prepareCameraPass(cam, cam, 16.f / 9, items, {}, opt);
     EXPECT_EQ(pass.opaque.size(), 4u) << "the bent scenery box is in view";
 
-    // A wider view for culling keeps more; the layer mask removes.
+    // A wider view for culling keeps nothing the drawn view cannot show (the unbent scenery
+    // box stays out); one turned away removes what it does not see; the layer mask removes.
     CameraData wide = cam;
     wide.fieldOfView = 179;
-    EXPECT_EQ(prepareCameraPass(cam, wide, 16.f / 9, items, {}, {}).opaque.size(), 4u);
+    EXPECT_EQ(prepareCameraPass(cam, wide, 16.f / 9, items, {}, {}).opaque.size(), 3u);
+    CameraData away = cam;
+    away.rotation = Quat::euler({0, 180, 0});
+    EXPECT_TRUE(prepareCameraPass(cam, away, 16.f / 9, items, {}, {}).opaque.empty());
     CameraData masked = cam;
     masked.cullingMask = 2;
     EXPECT_TRUE(prepareCameraPass(masked, masked, 16.f / 9, items, {}, {}).opaque.empty());

@@ -1,6 +1,7 @@
 // Drawing through OpenGL in a hidden window (Mesa's software renderer under Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -183,6 +184,46 @@ TEST_F(GlTest, SceneryShaderBendsByTheCurvatureGlobalsAndNotAtZero) {
         };
         check(c.dirX, sx, baseX);
         check(c.dirY, sy, baseY);
+    }
+}
+
+// A mesh whose triangles each have one colour has its colour and light computed per vertex;
+// one whose vertex colours differ within a triangle (here only in alpha, which an opaque
+// shader ignores) per pixel. Both must put the same pixels on screen, lit or not, bent or not.
+TEST_F(GlTest, ColourAndLightPerVertexDrawTheSamePixelsAsPerPixel) {
+    auto flat = Mesh::sphere(3, 16, 12);
+    auto mixed = std::make_shared<Mesh>(*flat);
+    mixed->colors.assign(mixed->positions.size(), Color::white());
+    for (size_t i = 0; i < mixed->colors.size(); i += 2) mixed->colors[i].a = 0.5f;
+    mixed->apply();
+    LightData light;
+    light.shadows = false;
+    light.color = {1.0f, 0.9f, 0.8f, 1};
+    CameraData cam = camera();
+    cam.farClip = 500;
+    Shader::setGlobalFloat("_CurvatureX", 0.001f);
+    Shader::setGlobalFloat("_CurvatureY", -0.0005f);
+    Shader::setGlobalFloat("_Dist", 1);
+    for (ShaderKind kind :
+         {ShaderKind::Standard, ShaderKind::Scenery, ShaderKind::Unlit, ShaderKind::SceneryUnlit}) {
+        auto mat = unlit({0.9f, 0.5f, 0.3f}, kind);
+        mat->setColor("_TintColor", {0.8f, 1.0f, 0.9f, 1});
+        Image a = draw(frame(cam, {item(flat, mat, {-3, 1, 12})}, 0, &light));
+        Image b = draw(frame(cam, {item(mixed, mat, {-3, 1, 12})}, 0, &light));
+        int covered = 0, differ = 0, worst = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+                if (p[0] || p[1] || p[2]) ++covered;
+                int d =
+                    std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+                differ += d > 0;
+                worst = std::max(worst, d);
+            }
+        EXPECT_GT(covered, 1000) << shaderKindName(kind);
+        // Rounding may move a channel by one step on a few pixels, never more.
+        EXPECT_LE(worst, 1) << shaderKindName(kind);
+        EXPECT_LT(differ, covered / 50) << shaderKindName(kind);
     }
 }
 
