@@ -77,7 +77,11 @@ build_bullet() {
   local src
   src=$(compgen -G "$DEPS/src/bullet-*/" | head -1)
   rm -rf "$DEPS/bullet-build"
+  # Built, and its compiler checks linked, with the game's WebAssembly exceptions and without
+  # assertions, so that emscripten makes one set of system libraries for both (see the web
+  # preset).
   emcmake cmake -S "$src" -B "$DEPS/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=0 \
     -DCMAKE_INSTALL_PREFIX="$DEPS/bullet" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
     -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DINSTALL_LIBS=ON > "$DEPS/bullet-configure.log"
