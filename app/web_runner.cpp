@@ -18,6 +18,8 @@
 #include "engine/input/sdl_input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_system.h"
+#include "engine/render/scene_scale_controller.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -102,10 +104,17 @@ struct WebGame {
     std::unique_ptr<GameRuntime> rt;
     eng::SdlInput input;
     std::vector<eng::WindowEvent> events;
+    eng::RenderSystem* render = nullptr;
+    // The 3D scene's share of the canvas follows how fast frames come, unless the page fixed it.
+    eng::SceneScaleController sceneScale;
+    float fixedSceneScale = 0;  // 0: chosen by sceneScale
     std::string lastScene;
     double lastMs = 0;
-    double busyMs = 0;  // time spent in the frame callback, summed
-    long presented = 0;
+    double lastWorkMs = 0;  // the previous frame callback's own time
+    bool lastDrew = false;
+    double busyMs = 0;   // time spent in the frame callback, summed
+    long frames = 0;     // frame callbacks
+    long presented = 0;  // frames that drew a new picture
     bool running = false;
 };
 
@@ -134,15 +143,32 @@ const char* onBeforeUnload(int, const void*, void*) {
     return nullptr;  // no question to the player
 }
 
+// Sets the 3D scene's share of the canvas for the next frame from the interval since the
+// previous frame, which drew.
+void followSceneScale(WebGame& g, double intervalMs) {
+    if (!g.render) return;
+    eng::Renderer& r = g.render->renderer();
+    const float s =
+        g.fixedSceneScale > 0 ? g.fixedSceneScale : g.sceneScale.onFrame(intervalMs, g.lastWorkMs);
+    if (s != r.sceneScale()) {
+        r.setSceneScale(s);
+        g.render->invalidate();
+    }
+}
+
 void frame() {
     WebGame& g = *gGame;
     const double now = emscripten_get_now();
-    double dt = (now - g.lastMs) / 1000.0;
+    const double intervalMs = now - g.lastMs;
     g.lastMs = now;
+    if (g.lastDrew) followSceneScale(g, intervalMs);
     g.events.clear();
     g.window->pollEvents(g.events);
-    for (const eng::WindowEvent& e : g.events)
-        if (e.type == eng::WindowEventType::Resize) followWindowSize(e.width, e.height);
+    for (const eng::WindowEvent& e : g.events) {
+        if (e.type != eng::WindowEventType::Resize) continue;
+        followWindowSize(e.width, e.height);
+        if (g.render) g.render->invalidate();
+    }
     g.input.feed(g.events);
     if (eng::UISystem* ui = eng::UISystem::current())
         ui->events().setMousePosition(g.input.mousePosition());
@@ -162,21 +188,25 @@ void frame() {
         });
         return;
     }
-    g.rt->frame(std::max(0.0, dt));
-    ++g.presented;
+    g.rt->frame(std::max(0.0, intervalMs / 1000.0));
+    ++g.frames;
+    // A frame that looks like the one shown is not drawn; the page then keeps showing that one.
+    g.lastDrew = !g.render || g.render->drewLastFrame();
+    if (g.lastDrew) ++g.presented;
     const std::string& scene = g.rt->scenes().activeSceneName();
     if (scene != g.lastScene) {
         g.lastScene = scene;
         tb_web_scene_shown(scene.c_str(), emscripten_get_now());
     }
-    if (g.presented == 1) {
+    if (g.lastDrew && g.presented == 1) {
         char line[160];
         std::snprintf(line, sizeof line,
                       "First frame presented in %.1f ms after the page started loading",
                       emscripten_get_now());
         eng::Log::info(line);
     }
-    g.busyMs += emscripten_get_now() - now;
+    g.lastWorkMs = emscripten_get_now() - now;
+    g.busyMs += g.lastWorkMs;
 }
 
 void startGame(bool storageOk) {
@@ -214,6 +244,8 @@ void startGame(bool storageOk) {
         return;
     }
     g.rt->store().setSavedListener([] { tb_web_sync_storage(); });
+    g.render = dynamic_cast<eng::RenderSystem*>(g.rt->system("render"));
+    if (g.render) g.render->setSkipUnchangedFrames(true);
     followWindowSize(g.window->width(), g.window->height());
     g.window->setTitle(eng::Application::productName());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
@@ -264,12 +296,42 @@ EMSCRIPTEN_KEEPALIVE const char* tb_web_control(const char* name) {
     return text.c_str();
 }
 
-// Frames drawn and the milliseconds spent in them, for frame-rate measurements.
+// Frames drawn, frame callbacks and the milliseconds spent in them, for frame-rate
+// measurements.
 EMSCRIPTEN_KEEPALIVE double tb_web_frames() {
     return gGame ? double(gGame->presented) : 0;
 }
+EMSCRIPTEN_KEEPALIVE double tb_web_callbacks() {
+    return gGame ? double(gGame->frames) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double tb_web_busy_ms() {
     return gGame ? gGame->busyMs : 0;
+}
+
+// What the last frame drew: {"passes","drawCalls","shadowDrawCalls","triangles",
+// "batch2dCommands"}.
+EMSCRIPTEN_KEEPALIVE const char* tb_web_render_stats() {
+    static std::string text;
+    eng::RenderStats st =
+        gGame && gGame->render ? gGame->render->renderer().stats() : eng::RenderStats{};
+    text = nlohmann::json{{"passes", st.passes},
+                          {"drawCalls", st.drawCalls},
+                          {"shadowDrawCalls", st.shadowDrawCalls},
+                          {"triangles", st.triangles},
+                          {"batch2dCommands", st.batch2dCommands}}
+               .dump();
+    return text.c_str();
+}
+
+// The 3D scene's share of the canvas's size now; a share in (0, 1] fixes it, 0 lets the
+// frame rate choose it again.
+EMSCRIPTEN_KEEPALIVE double tb_web_scene_scale() {
+    return gGame && gGame->render ? gGame->render->renderer().sceneScale() : 1.0;
+}
+EMSCRIPTEN_KEEPALIVE void tb_web_fix_scene_scale(double share) {
+    if (!gGame) return;
+    gGame->fixedSceneScale = share > 0 && share <= 1 ? float(share) : 0.0f;
+    if (gGame->fixedSceneScale == 0) gGame->sceneScale.restartWindow();
 }
 
 }  // extern "C"

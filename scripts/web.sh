@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 DEPS=$ROOT/build/web-deps
-JOBS=${TB_WEB_JOBS:-4}
+# Parallel jobs: the machine's cores, at most four.
+JOBS=${TB_WEB_JOBS:-$(n=$(nproc); echo $((n < 4 ? n : 4)))}
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -40,9 +41,9 @@ export NODE_PATH=/usr/share/nodejs
 
 # Debian's source packages, fetched through an apt configuration of our own that adds a
 # deb-src line for the mirror and suite the machine already uses.
-fetch_source() {  # package, folder glob
+fetch_source() {  # package, folder glob; "--lists" instead only brings the package lists up to date
   local pkg=$1
-  if compgen -G "$DEPS/src/$2" > /dev/null; then return; fi
+  if [ "$pkg" != "--lists" ] && compgen -G "$DEPS/src/$2" > /dev/null; then return; fi
   local apt=$DEPS/apt
   mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$DEPS/src"
   if [ ! -f "$apt/sources.list" ]; then
@@ -65,17 +66,22 @@ fetch_source() {  # package, folder glob
     apt-get "${opts[@]}" update -qq
     touch "$apt/.updated"
   fi
+  if [ "$pkg" = "--lists" ]; then return; fi
   (cd "$DEPS/src" && apt-get "${opts[@]}" source -qq "$pkg")
 }
 
-fetch_source bullet 'bullet-*/'
-fetch_source sqlite3 'sqlite3-*/'
-
 # Bullet: the three libraries the game links, nothing else.
-if [ ! -f "$DEPS/bullet/lib/libBulletDynamics.a" ]; then
+build_bullet() {
+  if [ -f "$DEPS/bullet/lib/libBulletDynamics.a" ]; then return; fi
+  fetch_source bullet 'bullet-*/'
+  local src
   src=$(compgen -G "$DEPS/src/bullet-*/" | head -1)
   rm -rf "$DEPS/bullet-build"
+  # Built, and its compiler checks linked, with the game's WebAssembly exceptions and without
+  # assertions, so that emscripten makes one set of system libraries for both (see the web
+  # preset).
   emcmake cmake -S "$src" -B "$DEPS/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DCMAKE_EXE_LINKER_FLAGS=-sASSERTIONS=0 \
     -DCMAKE_INSTALL_PREFIX="$DEPS/bullet" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
     -DBUILD_BULLET3=OFF -DUSE_GLUT=OFF -DINSTALL_LIBS=ON > "$DEPS/bullet-configure.log"
@@ -85,10 +91,13 @@ if [ ! -f "$DEPS/bullet/lib/libBulletDynamics.a" ]; then
      "$DEPS"/bullet-build/src/BulletCollision/libBulletCollision.a \
      "$DEPS"/bullet-build/src/LinearMath/libLinearMath.a "$DEPS/bullet/lib/"
   (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$DEPS/bullet/include/bullet/" \;)
-fi
+}
 
 # SQLite: the single-file build, compiled without threads and without loadable extensions.
-if [ ! -f "$DEPS/sqlite/lib/libsqlite3.a" ]; then
+build_sqlite() {
+  if [ -f "$DEPS/sqlite/lib/libsqlite3.a" ]; then return; fi
+  fetch_source sqlite3 'sqlite3-*/'
+  local src
   src=$(compgen -G "$DEPS/src/sqlite3-*/" | head -1)
   if [ ! -f "$src/sqlite3.c" ]; then
     (cd "$src" && ./configure > "$DEPS/sqlite-configure.log" && make sqlite3.c > "$DEPS/sqlite-make.log")
@@ -98,6 +107,20 @@ if [ ! -f "$DEPS/sqlite/lib/libsqlite3.a" ]; then
     -DSQLITE_OMIT_LOAD_EXTENSION
   emar rcs "$DEPS/sqlite/lib/libsqlite3.a" "$DEPS/sqlite/sqlite3.o"
   cp "$src/sqlite3.h" "$DEPS/sqlite/include/"
+}
+
+# The two are built side by side: SQLite's configure, its single-file build and its one
+# compile run on one core each, so Bullet's compiles fill the other.
+if [ ! -f "$DEPS/bullet/lib/libBulletDynamics.a" ] || [ ! -f "$DEPS/sqlite/lib/libsqlite3.a" ]; then
+  fetch_source --lists
+  build_bullet &
+  bullet_job=$!
+  build_sqlite &
+  sqlite_job=$!
+  ok=0
+  wait "$bullet_job" || { echo "Building Bullet failed: see $DEPS/bullet-*.log" >&2; ok=1; }
+  wait "$sqlite_job" || { echo "Building SQLite failed: see $DEPS/sqlite-*.log" >&2; ok=1; }
+  [ "$ok" -eq 0 ] || exit 1
 fi
 
 # Header-only libraries, copied so that the host's other headers stay out of the build.

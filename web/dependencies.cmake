@@ -30,6 +30,8 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(TB_PLATFORM_LIBS "")
 
 # The game catches exceptions (bad content files are reported, not fatal): the browsers'
-# own WebAssembly exceptions keep that cheap.
+# own WebAssembly exceptions keep that cheap. The web preset also puts the flag in
+# CMAKE_CXX_FLAGS, so that CMake's compiler checks link the same system libraries as the game
+# and emscripten builds one set of them, not two.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)

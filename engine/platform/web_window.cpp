@@ -247,6 +247,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     w->impl_ = std::make_unique<Impl>();
     Impl& impl = *w->impl_;
     impl.fitCanvas();
+    // The page (web/index.html) may have made the canvas's context already, with these same
+    // attributes; the browser then hands that one back.
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -257,6 +259,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     attrs.antialias = EM_FALSE;  // the renderer resolves its own multisampled target
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer keeps to WebGL 2's core; turning every extension on would ask the browser
+    // for each of them, one wait on its GPU process apiece, before the first frame.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     impl.context = emscripten_webgl_create_context(kCanvas, &attrs);
     if (impl.context <= 0) {
         if (error) *error = "this browser has no WebGL 2";

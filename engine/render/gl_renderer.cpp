@@ -141,6 +141,7 @@ class GlRenderer final : public Renderer {
         deleteTarget(resolve_);
         deleteTarget(capture_);
         deleteTarget(captureMsaa_);
+        deleteTarget(scaled_);
         if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
         gl::DeleteVertexArrays(1, &emptyVao_);
@@ -172,12 +173,23 @@ class GlRenderer final : public Renderer {
         releaseCompiler();
     }
 
+    void setSceneScale(float scale) override {
+        sceneScale_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+    }
+    float sceneScale() const override { return sceneScale_; }
+
     // The camera passes into the window's framebuffer (through the multisampled target).
     void renderScene(const SceneFrame& frame, int width, int height) {
         stats_ = {};
         drainReleased();
         width = std::max(1, width), height = std::max(1, height);
         bool msaa = frame.quality >= 1 && maxSamples_ >= 4;
+        const int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale_)));
+        const int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale_)));
+        if ((sw < width || sh < height) && renderScaledScene(frame, msaa, sw, sh, width, height)) {
+            lastWidth_ = width, lastHeight_ = height;
+            return;
+        }
         if (msaa && ensureTarget(msaa_, width, height, 4)) {
             renderPasses(frame, msaa_.fbo, width, height);
             // OpenGL ES resolves samples only into a buffer of the same format, which the
@@ -192,6 +204,24 @@ class GlRenderer final : public Renderer {
             renderPasses(frame, 0, width, height);
         }
         lastWidth_ = width, lastHeight_ = height;
+    }
+
+    // The passes at sw x sh off screen (resolved when multisampled), stretched over the
+    // window's framebuffer; false when no target could be made.
+    bool renderScaledScene(const SceneFrame& frame, bool msaa, int sw, int sh, int width,
+                           int height) {
+        if (!ensureTarget(scaled_, sw, sh, 0)) return false;
+        if (msaa && ensureTarget(msaa_, sw, sh, 4)) {
+            renderPasses(frame, msaa_.fbo, sw, sh);
+            blit(msaa_.fbo, scaled_.fbo, sw, sh);
+        } else {
+            renderPasses(frame, scaled_.fbo, sw, sh);
+        }
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.fbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
     }
 
     bool capturePng(const SceneFrame& frame, const std::vector<OverlayFn>& overlays, int width,
@@ -893,7 +923,8 @@ class GlRenderer final : public Renderer {
     std::unordered_map<uint32_t, Program> programs_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
-    Target msaa_, resolve_, capture_, captureMsaa_;
+    Target msaa_, resolve_, capture_, captureMsaa_, scaled_;
+    float sceneScale_ = 1.0f;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     bool shadowsBroken_ = false;
     bool compiledThisFrame_ = false;

@@ -45,6 +45,12 @@ class Renderer {
     virtual bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 
     virtual RenderStats stats() const { return {}; }
+
+    // Draws the camera passes into a target of this fraction of the drawable's size and scales
+    // that up to fill it, while the overlays stay at full size: a cheaper frame where filling
+    // pixels is what limits the frame rate. Held to [0.25, 1]; 1 (the default) draws at full size.
+    virtual void setSceneScale(float scale) { (void)scale; }
+    virtual float sceneScale() const { return 1.0f; }
 };
 
 class NullRenderer final : public Renderer {

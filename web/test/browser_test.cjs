@@ -279,8 +279,9 @@ async function checkWithoutWebGL2(browser, url) {
   if (!/no WebGL 2/.test(text)) fail(`without WebGL 2 the page says "${text}"`);
 }
 
-// A fresh page at 1280x720 (no touch), riding level 1 with the keyboard: the frames drawn and
-// the time spent in the game's own frame callback over ten seconds of riding.
+// A fresh page at 1280x720 (no touch), riding level 1 with the keyboard: the frames drawn, the
+// time spent in the game's own frame callback, the share of the canvas the 3D scene was drawn
+// at and what the last frame drew, over ten seconds of riding.
 async function measureRide(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -301,10 +302,12 @@ async function measureRide(browser, url) {
   await game.waitForScene("GamePlay");
   await sleep(4000);  // past the count-down
   await page.keyboard.down("ArrowUp");
-  const sample = () => page.evaluate(() => [performance.now(), Module._tb_web_frames(), Module._tb_web_busy_ms()]);
+  const sample = () => page.evaluate(() => [performance.now(), Module._tb_web_frames(), Module._tb_web_busy_ms(),
+    Module._tb_web_callbacks(), Module._tb_web_scene_scale()]);
   const a = await sample();
   await sleep(10000);
   const b = await sample();
+  const stats = await page.evaluate(() => Module.ccall("tb_web_render_stats", "string", [], []));
   await page.keyboard.up("ArrowUp");
   await context.close();
   const seconds = (b[0] - a[0]) / 1000, frames = b[1] - a[1];
@@ -314,7 +317,9 @@ async function measureRide(browser, url) {
       firstMenuFrameMs,
       startUpMs,
       fps: +(frames / seconds).toFixed(1),
-      frameCallbackMs: +((b[2] - a[2]) / frames).toFixed(2),
+      frameCallbackMs: +((b[2] - a[2]) / (b[3] - a[3])).toFixed(2),
+      sceneScale: b[4],
+      renderStats: JSON.parse(stats),
     },
   };
 }

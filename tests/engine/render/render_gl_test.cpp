@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_api.h"
@@ -305,6 +306,38 @@ TEST_F(GlTest, OverlayDrawsInPixelsFromTheLowerLeftWithText) {
     float measured = font->measure("Trialbike", 32).x;
     EXPECT_NEAR(maxX - minX + 1, measured, 6.0f);
     EXPECT_NEAR((minX + maxX) * 0.5f, textRect.x + textRect.width / 2, 4.0f);
+}
+
+TEST_F(GlTest, ScaledSceneFillsTheFrameWithTheInterfaceAtFullSize) {
+    auto box = Mesh::box();
+    auto red = unlit({1, 0, 0});
+    // A 3-pixel square, pixel-exact only if the overlay is not scaled with the scene.
+    auto overlay = [](Batch2D& b) { b.rect({0, 0, 3, 3}, {0, 0, 1, 1}); };
+    for (int quality : {0, 1}) {
+        SceneFrame f = frame(camera(), {item(box, red, {3, 1, 0})}, quality);
+        Image full = draw(f, {overlay});
+        ctx_->renderer->setSceneScale(0.5f);
+        Image half = draw(f, {overlay});
+        ctx_->renderer->setSceneScale(1.0f);
+        save(half, "scene_scale_half_q" + std::to_string(quality) + ".png");
+        ASSERT_EQ(half.width, width_);
+        float fx, fy, hx, hy;
+        int fullCount = 0, halfCount = 0;
+        ASSERT_TRUE(centroid(full, 0, fx, fy, &fullCount));
+        ASSERT_TRUE(centroid(half, 0, hx, hy, &halfCount)) << "quality " << quality;
+        EXPECT_NEAR(hx, fx, 1.5f);
+        EXPECT_NEAR(hy, fy, 1.5f);
+        EXPECT_NEAR(halfCount, fullCount, fullCount * 0.1);
+        EXPECT_GT(half.at(2, 2)[2], 200);
+        EXPECT_LT(half.at(3, 3)[2], 50);
+    }
+    // Shares out of range are held to what can be drawn.
+    ctx_->renderer->setSceneScale(0.0f);
+    EXPECT_FLOAT_EQ(ctx_->renderer->sceneScale(), 0.25f);
+    ctx_->renderer->setSceneScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(ctx_->renderer->sceneScale(), 1.0f);
+    ctx_->renderer->setSceneScale(3.0f);
+    EXPECT_FLOAT_EQ(ctx_->renderer->sceneScale(), 1.0f);
 }
 
 TEST_F(GlTest, CaptureWritesAPngAtTheSizeFactor) {
