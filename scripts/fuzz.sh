@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (in the sanitizer build, build/asan: clang with address
-# and undefined-behaviour sanitizers, which scripts/test-sanitizers.sh also uses, so after it
+# and undefined-behaviour sanitizers, which scripts/test.sh also builds, so after it
 # nothing is left to build) and runs each for SECONDS (default 60), starting from its checked-in
 # seed corpus. Fails when any target crashes, leaks, runs out of memory or hangs; the input
 # that did it is kept in build/asan/artifacts/TARGET/ and the command that replays it printed.
