@@ -1,12 +1,22 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace eng {
 
 namespace {
+
+// Bit-exact equality (a NaN held equals itself; 0 and -0 differ). The browser build's C++ library
+// has no std::bit_cast.
+bool sameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
 constexpr int kBlock = 256;
 
@@ -167,8 +177,7 @@ void Mixer::retire(MixerSource::Voice&& v, float gain, float rate) {
 }
 
 void Mixer::fillRates(float rate, int n) {
-    if (!(ratesHeld_ >= n &&
-          std::bit_cast<uint32_t>(ratesValue_) == std::bit_cast<uint32_t>(rate))) {
+    if (!(ratesHeld_ >= n && sameBits(ratesValue_, rate))) {
         std::fill(rates_.begin(), rates_.begin() + n, rate);
         ratesValue_ = rate;
         ratesHeld_ = n;
@@ -182,8 +191,7 @@ void Mixer::fillGains(float gain, int n) {
         gainsHeld_ = 0;
         return;
     }
-    if (!(gainsHeld_ >= n &&
-          std::bit_cast<uint32_t>(gainsValue_) == std::bit_cast<uint32_t>(gain))) {
+    if (!(gainsHeld_ >= n && sameBits(gainsValue_, gain))) {
         std::fill(gains_.begin(), gains_.begin() + n, gain);
         gainsValue_ = gain;
         gainsHeld_ = n;
