@@ -54,10 +54,10 @@ class WindowDriver : public eng::Behaviour {
             e.button.state = frame == 3 ? SDL_PRESSED : SDL_RELEASED;
             e.button.x = 60;
             e.button.y = 60;
-            e.button.windowID = sdl().GetWindowID(sdl().GL_GetCurrentWindow());
-            sdl().PushEvent(&e);
+            e.button.windowID = eng::sdl().GetWindowID(eng::sdl().GL_GetCurrentWindow());
+            eng::sdl().PushEvent(&e);
         }
-        if (frame == 5) sdl().SetWindowSize(sdl().GL_GetCurrentWindow(), 240, 300);
+        if (frame == 5) eng::sdl().SetWindowSize(eng::sdl().GL_GetCurrentWindow(), 240, 300);
         // Resizing takes a round trip to the X server: wait for the new size, then close.
         bool resized = eng::Screen::width() == 240 && eng::Screen::height() == 300;
         if ((frame > 5 && resized && ++sinceResize == 3) || frame == 600) {
@@ -67,7 +67,7 @@ class WindowDriver : public eng::Behaviour {
             eng::PlayerPrefs::SetInt("ui_canvas_x",
                                      int(eng::Object::find("Canvas")->transform().position().x));
             e.type = SDL_QUIT;
-            sdl().PushEvent(&e);
+            eng::sdl().PushEvent(&e);
         }
     }
 };
