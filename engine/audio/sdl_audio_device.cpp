@@ -1,6 +1,6 @@
 #include "engine/audio/audio_device.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,12 @@ namespace eng {
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer) : AudioDevice(mixer), ring_(16384 * kMixerChannels) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("SDL audio: ") + SDL_GetError();
+    if (!loadSdl(error)) {
+        error = "SDL audio: " + error;
+        return nullptr;
+    }
+    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("SDL audio: ") + sdl().GetError();
         return nullptr;
     }
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(mixer));
@@ -23,21 +27,21 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& 
     want.callback = &SdlAudioDevice::callback;
     want.userdata = dev.get();
     // No allowed changes: SDL converts to whatever the hardware wants.
-    dev->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    dev->device_ = sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev->device_ == 0) {
-        error = std::string("SDL audio: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        error = std::string("SDL audio: ") + sdl().GetError();
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     dev->deviceFrames_ = have.samples > 0 ? have.samples : 512;
-    SDL_PauseAudioDevice(dev->device_, 0);
+    sdl().PauseAudioDevice(dev->device_, 0);
     return dev;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);  // waits for a running callback to finish
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().CloseAudioDevice(device_);  // waits for a running callback to finish
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 

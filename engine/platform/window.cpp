@@ -1,6 +1,6 @@
 #include "engine/platform/window.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,12 +20,12 @@ struct Window::Impl {
 
     // Opens a controller that was plugged in (SDL also reports those present at start-up).
     void addController(int deviceIndex) {
-        if (!SDL_IsGameController(deviceIndex)) return;
-        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (!sdl().IsGameController(deviceIndex)) return;
+        SDL_GameController* c = sdl().GameControllerOpen(deviceIndex);
         if (!c) return;
-        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        SDL_JoystickID id = sdl().JoystickInstanceID(sdl().GameControllerGetJoystick(c));
         if (controllers.count(id)) {
-            SDL_GameControllerClose(c);
+            sdl().GameControllerClose(c);
             return;
         }
         controllers[id] = c;
@@ -33,7 +33,7 @@ struct Window::Impl {
     void removeController(SDL_JoystickID id) {
         auto it = controllers.find(id);
         if (it == controllers.end()) return;
-        SDL_GameControllerClose(it->second);
+        sdl().GameControllerClose(it->second);
         controllers.erase(it);
     }
 };
@@ -47,11 +47,11 @@ WindowEvent event(WindowEventType type) {
 }
 
 bool createContext(SDL_Window* w, bool gles, SDL_GLContext& ctx) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-    ctx = SDL_GL_CreateContext(w);
+    sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                          gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    ctx = sdl().GL_CreateContext(w);
     return ctx != nullptr;
 }
 
@@ -148,136 +148,138 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
         if (error) *error = why;
         return nullptr;
     };
+    std::string loadError;
+    if (!loadSdl(loadError)) return fail("cannot open a window: " + loadError);
     // Touches arrive as touches only: no mouse events made from them, no touches from the mouse.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::optional<StartupTrace::Span> phase(std::in_place, "video init");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("cannot open a display: ") + SDL_GetError());
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open a display: ") + sdl().GetError());
     std::unique_ptr<Window> w(new Window());
     w->impl_ = std::make_unique<Impl>();
     w->impl_->ownsVideo = true;
     // SDL falls back to drivers that show nothing when no display answers; that is no display,
     // unless someone asked for such a driver by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = sdl().GetCurrentVideoDriver();
+    const char* wanted = sdl().getenv("SDL_VIDEODRIVER");
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
         !(wanted && !std::strcmp(wanted, driver)))
         return fail("cannot open a display (no X11 or Wayland display found)");
 
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // Nothing draws with a stencil; without one a software rasteriser tests and writes depth
     // with plain loads and stores instead of keeping the stencil bits of each pixel.
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     phase.emplace("create window");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (cfg.hidden) flags |= SDL_WINDOW_HIDDEN;
     int width = cfg.width > 0 ? cfg.width : 1280, height = cfg.height > 0 ? cfg.height : 720;
-    w->impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!w->impl_->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
+    w->impl_->window = sdl().CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->impl_->window) return fail(std::string("cannot create a window: ") + sdl().GetError());
 
     phase.emplace("GL context");
     bool gles = cfg.preferGles;
     if (!createContext(w->impl_->window, gles, w->impl_->context)) {
         gles = !gles;
         if (!createContext(w->impl_->window, gles, w->impl_->context))
-            return fail(std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError());
+            return fail(std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + sdl().GetError());
     }
     w->gles_ = gles;
-    SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+    sdl().GL_MakeCurrent(w->impl_->window, w->impl_->context);
     w->fullscreen_ = cfg.fullscreen;
     w->setVsync(cfg.vsync);
     phase.emplace("controllers");
     // Game controllers are welcome but not needed: without the subsystem there are none.
-    w->impl_->ownsControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    w->impl_->ownsControllers = sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
 }
 
 Window::~Window() {
     if (!impl_) return;
-    for (auto& [id, c] : impl_->controllers) SDL_GameControllerClose(c);
+    for (auto& [id, c] : impl_->controllers) sdl().GameControllerClose(c);
     impl_->controllers.clear();
-    if (impl_->ownsControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
-    if (impl_->window) SDL_DestroyWindow(impl_->window);
-    if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (impl_->ownsControllers) sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (impl_->context) sdl().GL_DeleteContext(impl_->context);
+    if (impl_->window) sdl().DestroyWindow(impl_->window);
+    if (impl_->ownsVideo) sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool Window::setVsync(bool on) {
     if (!on) {
-        SDL_GL_SetSwapInterval(0);
+        sdl().GL_SetSwapInterval(0);
         vsync_ = false;
         return true;
     }
     // Adaptive sync first, then plain.
-    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    vsync_ = sdl().GL_SetSwapInterval(-1) == 0 || sdl().GL_SetSwapInterval(1) == 0;
     return vsync_;
 }
 
 int Window::width() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    sdl().GL_GetDrawableSize(impl_->window, &w, &h);
     return w;
 }
 
 int Window::height() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    sdl().GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
 }
 
 void Window::setTitle(const std::string& title) {
-    SDL_SetWindowTitle(impl_->window, title.c_str());
+    sdl().SetWindowTitle(impl_->window, title.c_str());
 }
 
 void Window::setSize(int width, int height) {
-    if (width > 0 && height > 0) SDL_SetWindowSize(impl_->window, width, height);
+    if (width > 0 && height > 0) sdl().SetWindowSize(impl_->window, width, height);
 }
 
 void Window::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    if (sdl().SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         fullscreen_ = on;
 }
 
 bool Window::setIcon(int size, const std::vector<uint8_t>& rgba) {
     if (size <= 0 || rgba.size() != size_t(size) * size_t(size) * 4) return false;
     // SDL reads the pixels while setting the icon; the surface only borrows them.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+    SDL_Surface* icon = sdl().CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(rgba.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return false;
-    SDL_SetWindowIcon(impl_->window, icon);
-    SDL_FreeSurface(icon);
+    sdl().SetWindowIcon(impl_->window, icon);
+    sdl().FreeSurface(icon);
     return true;
 }
 
 void Window::swapBuffers() {
-    SDL_GL_SwapWindow(impl_->window);
+    sdl().GL_SwapWindow(impl_->window);
 }
 
 bool Window::waitForEvent(int timeoutMs) {
-    if (timeoutMs <= 0) return SDL_PollEvent(nullptr) == 1;
-    return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
+    if (timeoutMs <= 0) return sdl().PollEvent(nullptr) == 1;
+    return sdl().WaitEventTimeout(nullptr, timeoutMs) == 1;
 }
 
 bool Window::makeCurrent() {
-    return SDL_GL_MakeCurrent(impl_->window, impl_->context) == 0;
+    return sdl().GL_MakeCurrent(impl_->window, impl_->context) == 0;
 }
 
 void* Window::glProcAddress(const char* name) {
-    return SDL_GL_GetProcAddress(name);
+    return sdl().GL_GetProcAddress(name);
 }
 
 bool Window::pollEvents(std::vector<WindowEvent>& out) {
     int winW = 0, winH = 0;
-    SDL_GetWindowSize(impl_->window, &winW, &winH);
+    sdl().GetWindowSize(impl_->window, &winW, &winH);
     int pixW = width(), pixH = height();
     // Mouse coordinates come in window points; the game works in drawable pixels.
     float sx = winW > 0 ? static_cast<float>(pixW) / winW : 1.0f;
@@ -290,7 +292,7 @@ bool Window::pollEvents(std::vector<WindowEvent>& out) {
         out.push_back(e);
     };
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (sdl().PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT:
                 quit_ = true;

@@ -1,6 +1,6 @@
 // The window's event translation, fed with synthetic SDL events.
-#include <SDL.h>
 #include <gtest/gtest.h>
+#include "engine/platform/sdl_library.h"
 
 #include "engine/platform/window.h"
 #include "gl_fixture.h"
@@ -48,7 +48,7 @@ TEST(Window, KeysPointersAndTouchesBecomeEvents) {
     finger.tfinger.x = 0.25f;
     finger.tfinger.y = 0.75f;  // normalised, from the top
     in.push_back(finger);
-    for (SDL_Event& e : in) SDL_PushEvent(&e);
+    for (SDL_Event& e : in) sdl().PushEvent(&e);
 
     EXPECT_TRUE(w.pollEvents(out));
     std::vector<std::string> keys;
@@ -78,7 +78,7 @@ TEST(Window, KeysPointersAndTouchesBecomeEvents) {
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    sdl().PushEvent(&quit);
     out.clear();
     EXPECT_FALSE(w.pollEvents(out));
     ASSERT_FALSE(out.empty());

@@ -2,8 +2,8 @@
 // portrait (checked pixel by pixel in the screenshot), live input from SDL events reaching a
 // button, the screen and the layout following a resized window, and closing the window
 // flushing the store. Skipped where no X server can be had.
-#include <SDL.h>
 #include <gtest/gtest.h>
+#include "engine/platform/sdl_library.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -54,10 +54,10 @@ class WindowDriver : public eng::Behaviour {
             e.button.state = frame == 3 ? SDL_PRESSED : SDL_RELEASED;
             e.button.x = 60;
             e.button.y = 60;
-            e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&e);
+            e.button.windowID = eng::sdl().GetWindowID(eng::sdl().GL_GetCurrentWindow());
+            eng::sdl().PushEvent(&e);
         }
-        if (frame == 5) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 240, 300);
+        if (frame == 5) eng::sdl().SetWindowSize(eng::sdl().GL_GetCurrentWindow(), 240, 300);
         // Resizing takes a round trip to the X server: wait for the new size, then close.
         bool resized = eng::Screen::width() == 240 && eng::Screen::height() == 300;
         if ((frame > 5 && resized && ++sinceResize == 3) || frame == 600) {
@@ -67,7 +67,7 @@ class WindowDriver : public eng::Behaviour {
             eng::PlayerPrefs::SetInt("ui_canvas_x",
                                      int(eng::Object::find("Canvas")->transform().position().x));
             e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
+            eng::sdl().PushEvent(&e);
         }
     }
 };
