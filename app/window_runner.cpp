@@ -119,9 +119,9 @@ bool inputHeld() {
 }
 
 // How long without input before motion in the scene alone is shown at the idle rate, and
-// that rate's period (3 frames a second).
+// that rate's period (2 frames a second).
 constexpr auto kIdleAfter = std::chrono::seconds(2);
-constexpr auto kIdleScenePeriod = std::chrono::milliseconds(333);
+constexpr auto kIdleScenePeriod = std::chrono::milliseconds(500);
 
 }  // namespace
 
