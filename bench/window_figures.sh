@@ -30,21 +30,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-WORK="$(mktemp -d "${TMPDIR:-/tmp}/tb-figures-XXXXXX")"
-cleanup() {
-  [ -n "${GAME:-}" ] && kill "$GAME" 2>/dev/null || true
-  [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# A free display number.
-for n in $(seq 140 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export SDL_AUDIODRIVER=dummy
+source bench/private_xvfb.sh figures
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 private_kib() {  # heap + anonymous mappings, private pages
