@@ -258,70 +258,26 @@ std::string describe(const ChallengeCheck& c) {
     return buf;
 }
 
+// Results as text, to come back from a worker process (numbers keep every bit). A level's
+// trivial rides come back as jobs of their own.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TrivialRide, input, leans, finished, crashes, reached, simulated,
+                                   deadEnd)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(LevelCheck, level, finished, seconds, crashes, reached,
+                                   simulated, scene, problem)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ChallengeCheck, level, scene, finished, seconds, raceTime, stars,
+                                   crashes, simulated, problem)
+
 }  // namespace levels
 
 namespace {
 
 using J = nlohmann::json;
 
-// Results as text, to come back from a worker process. Numbers keep every bit.
-J toJson(const levels::TrivialRide& r) {
-    return {{"input", r.input},     {"leans", r.leans},     {"finished", r.finished},
-            {"crashes", r.crashes}, {"reached", r.reached}, {"simulated", r.simulated},
-            {"deadEnd", r.deadEnd}};
-}
-levels::TrivialRide trivialFrom(const J& j) {
-    levels::TrivialRide r;
-    r.input = j.at("input").get<std::string>();
-    r.leans = j.at("leans").get<bool>();
-    r.finished = j.at("finished").get<bool>();
-    r.crashes = j.at("crashes").get<int>();
-    r.reached = j.at("reached").get<double>();
-    r.simulated = j.at("simulated").get<double>();
-    r.deadEnd = j.at("deadEnd").get<std::string>();
-    return r;
-}
-J toJson(const levels::LevelCheck& c) {
-    return {{"level", c.level},     {"finished", c.finished}, {"seconds", c.seconds},
-            {"crashes", c.crashes}, {"reached", c.reached},   {"simulated", c.simulated},
-            {"scene", c.scene},     {"problem", c.problem}};
-}
-levels::LevelCheck levelFrom(const J& j) {
-    levels::LevelCheck c;
-    c.level = j.at("level").get<int>();
-    c.finished = j.at("finished").get<bool>();
-    c.seconds = j.at("seconds").get<double>();
-    c.crashes = j.at("crashes").get<int>();
-    c.reached = j.at("reached").get<double>();
-    c.simulated = j.at("simulated").get<double>();
-    c.scene = j.at("scene").get<std::string>();
-    c.problem = j.at("problem").get<std::string>();
-    return c;
-}
-J toJson(const levels::ChallengeCheck& c) {
-    return {{"level", c.level},     {"scene", c.scene},         {"finished", c.finished},
-            {"seconds", c.seconds}, {"raceTime", c.raceTime},   {"stars", c.stars},
-            {"crashes", c.crashes}, {"simulated", c.simulated}, {"problem", c.problem}};
-}
-levels::ChallengeCheck challengeFrom(const J& j) {
-    levels::ChallengeCheck c;
-    c.level = j.at("level").get<int>();
-    c.scene = j.at("scene").get<std::string>();
-    c.finished = j.at("finished").get<bool>();
-    c.seconds = j.at("seconds").get<double>();
-    c.raceTime = j.at("raceTime").get<double>();
-    c.stars = j.at("stars").get<int>();
-    c.crashes = j.at("crashes").get<int>();
-    c.simulated = j.at("simulated").get<double>();
-    c.problem = j.at("problem").get<std::string>();
-    return c;
-}
-
 // A result text that cannot be read back is a worker's fault, reported as the job's problem.
-template <class T, class From>
-T readBack(const std::string& text, From from, T failed) {
+template <class T>
+T readBack(const std::string& text, T failed) {
     try {
-        return from(J::parse(text));
+        return J::parse(text).get<T>();
     } catch (const std::exception& e) {
         failed.problem = std::string("its result could not be read: ") + e.what();
         return failed;
@@ -353,20 +309,20 @@ int verifyChallengeLevels(const Options& options, const std::string& content) {
     double simulated = 0;
     JobCallbacks jobs;
     jobs.work = [&](int i) {
-        return toJson(levels::checkChallengeLevel(content, which[size_t(i)])).dump();
+        return J(levels::checkChallengeLevel(content, which[size_t(i)])).dump();
     };
     jobs.failed = [&](int i, const std::string& why) {
         levels::ChallengeCheck c;
         c.level = which[size_t(i)];
         c.scene = "Challenge level " + std::to_string(c.level);
         c.problem = why;
-        return toJson(c).dump();
+        return J(c).dump();
     };
     jobs.done = [&](int i, const std::string& text) {
         levels::ChallengeCheck failed;
         failed.level = which[size_t(i)];
         failed.scene = "Challenge level " + std::to_string(failed.level);
-        levels::ChallengeCheck c = readBack(text, challengeFrom, failed);
+        levels::ChallengeCheck c = readBack(text, failed);
         simulated += c.simulated;
         if (c.ok()) ++good;
         if (!options.quiet || !c.ok()) std::printf("%s\n", levels::describe(c).c_str());
@@ -414,16 +370,16 @@ int runVerifyLevels(const Options& options) {
     jobs.work = [&](int job) -> std::string {
         const size_t l = size_t(job / perLevel);
         const int k = job % perLevel;
-        if (k == 0) return toJson(levels::checkLevel(content, which[l], false)).dump();
+        if (k == 0) return J(levels::checkLevel(content, which[l], false)).dump();
         if (unplayable[l]) return "null";
-        return toJson(levels::rideTrivially(content, which[l], inputs[size_t(k - 1)])).dump();
+        return J(levels::rideTrivially(content, which[l], inputs[size_t(k - 1)])).dump();
     };
     jobs.failed = [&](int job, const std::string& why) -> std::string {
         if (job % perLevel != 0) return J{{"failed", why}}.dump();
         levels::LevelCheck f;
         f.level = which[size_t(job / perLevel)];
         f.problem = why;
-        return toJson(f).dump();
+        return J(f).dump();
     };
     jobs.done = [&](int job, const std::string& text) {
         const size_t l = size_t(job / perLevel);
@@ -431,13 +387,13 @@ int runVerifyLevels(const Options& options) {
         if (k == 0) {
             levels::LevelCheck failed;
             failed.level = which[l];
-            c = readBack(text, levelFrom, failed);
+            c = readBack(text, failed);
             if (!c.problem.empty()) unplayable[l] = 1;
         } else if (c.problem.empty()) {
             // A trivial ride whose worker failed makes the level's problem.
             J j = J::parse(text, nullptr, false);
             if (j.is_object() && j.contains("input")) {
-                c.trivial.push_back(trivialFrom(j));
+                c.trivial.push_back(j.get<levels::TrivialRide>());
                 c.simulated += c.trivial.back().simulated;
             } else {
                 c.problem = "the trivial input '" + inputs[size_t(k - 1)].name +
