@@ -18,6 +18,7 @@
 #include "engine/input/haptics.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/platform/compose_table_skip.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/sdl_rumble.h"
 #include "engine/platform/window.h"
@@ -143,9 +144,15 @@ int runWindowed(const Options& options) {
     // Uncapped frames are not held to the display's pace either.
     cfg.vsync = !options.uncapped;
     std::string error;
+    // SDL's X11 start opens an input method, which parses the Compose table; nothing in the
+    // game reads composed text. Held until the loader thread has been joined (it reads the
+    // environment too), and declared before the runtime so that it also outlives the join on
+    // the ways out.
+    std::optional<eng::ComposeTableSkip> composeSkip;
     std::unique_ptr<eng::Window> window;
     GameRuntime rt;
     if (displayAvailable(error)) {
+        composeSkip.emplace();
         // Opening the window and its GL context is mostly the driver's loading; the game's
         // own preparation runs beside it.
         rt.prepare(options);
@@ -177,6 +184,7 @@ int runWindowed(const Options& options) {
         std::fprintf(stderr, "trialbike: %s\n", error.c_str());
         return 2;
     }
+    composeSkip.reset();
     followWindowSize(window->width(), window->height());
     window->setTitle(eng::Application::productName());
     constexpr int kIconSize = 64;
