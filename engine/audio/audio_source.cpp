@@ -157,7 +157,11 @@ class AudioModule : public EngineSystem {
 }  // namespace
 
 std::unique_ptr<EngineSystem> createAudioSystem(const ModuleConfig& config) {
-    Audio::open(config.headless ? AudioDeviceKind::Null : AudioDeviceKind::Sdl);
+    // A windowed game's device opens beside its first frames (see Audio::openInBackground).
+    if (config.headless)
+        Audio::open(AudioDeviceKind::Null);
+    else
+        Audio::openInBackground();
     if (!config.audioOut.empty() && !Audio::captureTo(config.audioOut)) return nullptr;
     return std::make_unique<AudioModule>();
 }

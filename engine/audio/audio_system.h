@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide audio state: one mixer, the clip library, the output device and an optional
-// WAV capture of the mix. Everything here is used from the main thread only.
+// WAV capture of the mix. Everything here is used from the main thread only (a device opened in
+// the background is made on a thread of its own, which touches nothing here).
 #include <memory>
 #include <string>
 
@@ -21,7 +22,17 @@ class Audio {
     // Opens the output, replacing any open one. The SDL device falls back to the null device,
     // with a warning in the log, when no audio device can be opened. Returns the kind opened.
     static AudioDeviceKind open(AudioDeviceKind kind);
-    // The open device; the null device is opened on first use when none was asked for.
+    // Opens the platform's device (as open(Sdl) does) on a thread of its own, which starts at
+    // the next update(): a sound server that is slow to answer, or the seconds a failing one
+    // can take to give up, then hold up no frame. Until the device is there playback holds
+    // still: sounds played meanwhile are not lost but start when it opens. When it cannot be
+    // opened, the null device takes its place with the same warning as open(Sdl). In the
+    // browser build it opens at once.
+    static void openInBackground();
+    // True from openInBackground() until an update() has put the opened device in place.
+    static bool isOpening();
+    // The open device ("opening" while openInBackground's device is on its way); the null
+    // device is opened on first use when none was asked for.
     static AudioDevice& device();
     static bool isOpen();
 

@@ -14,7 +14,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& 
         error = "SDL audio: " + error;
         return nullptr;
     }
-    if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (initSdlSubsystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + sdl().GetError();
         return nullptr;
     }
@@ -30,7 +30,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& 
     dev->device_ = sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev->device_ == 0) {
         error = std::string("SDL audio: ") + sdl().GetError();
-        sdl().QuitSubSystem(SDL_INIT_AUDIO);
+        quitSdlSubsystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     dev->deviceFrames_ = have.samples > 0 ? have.samples : 512;
@@ -41,7 +41,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string& 
 SdlAudioDevice::~SdlAudioDevice() {
     if (device_ != 0) {
         sdl().CloseAudioDevice(device_);  // waits for a running callback to finish
-        sdl().QuitSubSystem(SDL_INIT_AUDIO);
+        quitSdlSubsystem(SDL_INIT_AUDIO);
     }
 }
 

@@ -54,6 +54,20 @@ const SdlLibrary& sdl() {
     return library;
 }
 
+namespace {
+std::mutex subsystemMutex;
+}
+
+int initSdlSubsystem(Uint32 flags) {
+    std::lock_guard lock(subsystemMutex);
+    return sdl().InitSubSystem(flags);
+}
+
+void quitSdlSubsystem(Uint32 flags) {
+    std::lock_guard lock(subsystemMutex);
+    sdl().QuitSubSystem(flags);
+}
+
 bool setSdlLibraryName(const std::string& fileName) {
     std::lock_guard lock(loadMutex);
     if (loaded) return false;

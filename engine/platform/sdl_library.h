@@ -70,6 +70,12 @@ const SdlLibrary* loadSdl(std::string& error);
 // The functions of the loaded library; only after loadSdl has succeeded.
 const SdlLibrary& sdl();
 
+// SDL keeps its subsystems' reference counts without a lock, and the audio device may be opened
+// on a thread of its own: every start and stop of a subsystem goes through these, one at a time.
+// Only after loadSdl has succeeded.
+int initSdlSubsystem(Uint32 flags);
+void quitSdlSubsystem(Uint32 flags);
+
 // Tests: the file name the next load opens. False when SDL is already loaded, which stays.
 bool setSdlLibraryName(const std::string& fileName);
 

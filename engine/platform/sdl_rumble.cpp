@@ -15,7 +15,7 @@ SdlRumble::SdlRumble() {
         Log::info("No game-controller vibration: " + error);
         return;
     }
-    if (sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (initSdlSubsystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::info(std::string("No game-controller vibration: ") + sdl().GetError());
         return;
     }
@@ -26,7 +26,7 @@ SdlRumble::~SdlRumble() {
     if (!started_) return;
     for (auto& [id, c] : open_) sdl().GameControllerClose(c);
     open_.clear();
-    sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    quitSdlSubsystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlRumble::openControllers() {

@@ -149,13 +149,14 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
         return nullptr;
     };
     std::string loadError;
+    std::optional<StartupTrace::Span> phase(std::in_place, "load SDL");
     if (!loadSdl(loadError)) return fail("cannot open a window: " + loadError);
     // Touches arrive as touches only: no mouse events made from them, no touches from the mouse.
     sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     sdl().SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    std::optional<StartupTrace::Span> phase(std::in_place, "video init");
-    if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    phase.emplace("video init");
+    if (initSdlSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open a display: ") + sdl().GetError());
     std::unique_ptr<Window> w(new Window());
     w->impl_ = std::make_unique<Impl>();
@@ -199,7 +200,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& cfg, std::string* error
     w->setVsync(cfg.vsync);
     phase.emplace("controllers");
     // Game controllers are welcome but not needed: without the subsystem there are none.
-    w->impl_->ownsControllers = sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    w->impl_->ownsControllers = initSdlSubsystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
 }
 
@@ -207,10 +208,10 @@ Window::~Window() {
     if (!impl_) return;
     for (auto& [id, c] : impl_->controllers) sdl().GameControllerClose(c);
     impl_->controllers.clear();
-    if (impl_->ownsControllers) sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (impl_->ownsControllers) quitSdlSubsystem(SDL_INIT_GAMECONTROLLER);
     if (impl_->context) sdl().GL_DeleteContext(impl_->context);
     if (impl_->window) sdl().DestroyWindow(impl_->window);
-    if (impl_->ownsVideo) sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (impl_->ownsVideo) quitSdlSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool Window::setVsync(bool on) {

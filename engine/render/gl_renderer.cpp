@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gpu_resources.h"
@@ -369,6 +370,7 @@ class GlRenderer final : public Renderer {
     GLuint ensureTexture(const Texture& t) {
         GpuTexture& g = textures_[t.id()];
         if (g.id && g.version == t.version()) return g.id;
+        StartupTrace::Span phase("texture upload");
         if (!g.id) gl::GenTextures(1, &g.id);
         gl::BindTexture(GL_TEXTURE_2D, g.id);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -530,6 +532,7 @@ class GlRenderer final : public Renderer {
                 vs = glsl::k2dVertex, fs = glsl::k2dFragment;
                 break;
         }
+        StartupTrace::Span phase("shader variant");
         std::string log;
         compiledThisFrame_ = true;
         GLuint v = compile(GL_VERTEX_SHADER, glsl::shaderHeader(gles_, false) + defines + vs, log);

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/modules.h"
 #include "engine/core/object.h"
+#include "engine/core/startup_trace.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
@@ -185,8 +186,14 @@ void RenderSystem::render() {
     }
     int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
     auto t0 = std::chrono::steady_clock::now();
-    prepare(w, h);
-    fillOverlays(w, h);
+    {
+        StartupTrace::Span phase("draw list");
+        prepare(w, h);
+    }
+    {
+        StartupTrace::Span phase("interface batches");
+        fillOverlays(w, h);
+    }
     prepareMs_ = msSince(t0);
     FrameSignature signature = frameSignature(frame_, overlayBatches_, w, h);
     bool changed = !drawnOnce_ || !(signature == drawnSignature_);
@@ -197,6 +204,7 @@ void RenderSystem::render() {
         !skipUnchanged_ || !captures.empty() || (changed && !(sceneOnly && holdSceneOnly_));
     if (drewLastFrame_) {
         auto t1 = std::chrono::steady_clock::now();
+        StartupTrace::Span phase("draw calls");
         renderer_->renderFilled(frame_, overlayBatches_, w, h);
         submitMs_ = msSince(t1);
         drawnSignature_ = signature;

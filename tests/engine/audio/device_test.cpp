@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/wav.h"
+#include "engine/core/log.h"
 #include "tests/engine/store/temp_dir.h"
 
 namespace eng {
@@ -171,6 +174,67 @@ TEST(SdlAudioDevice, KeepsTheRingFilledAheadOfTheDevice) {
     EXPECT_EQ(first, device->deviceFrames() + 2 * 735);
     device.reset();  // closing waits for the callback thread
     unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// A device opened in the background: playback holds still until it is in place, so a sound
+// played before then is not lost but starts from its beginning once it is; when no device can
+// be opened the null device takes its place, with the warning a direct open gives.
+TEST(Audio, DeviceOpenedInTheBackgroundHoldsPlaybackUntilItIsInPlace) {
+    struct Case {
+        const char* driver;
+        const char* device;
+        bool warned;
+    };
+    const Case cases[] = {{"dummy", "sdl", false}, {"no-such-driver", "null", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        Audio::reset();
+        Log::clear();
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        MixerSource* s = Audio::mixer().createSource();
+        s->clip(constantClip(0.1, 0.25f));  // six frames at 60 a second
+        s->play();
+        Audio::openInBackground();
+        EXPECT_TRUE(Audio::isOpening());
+        EXPECT_STREQ(Audio::device().name(), "opening");
+        int frames = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (true) {
+            Audio::update(1.0 / 60);
+            ++frames;
+            if (!Audio::isOpening()) break;
+            ASSERT_EQ(Audio::mixer().renderedFrames(), 0) << "held still, frame " << frames;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the device never opened";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(frames, 2) << "the opening starts on one update and ends on a later one";
+        EXPECT_STREQ(Audio::device().name(), c.device);
+        EXPECT_TRUE(s->isPlaying()) << "the held sound starts once the device is there";
+        EXPECT_GT(Audio::mixer().renderedFrames(), 0);
+        EXPECT_EQ(Log::contains("No audio device"), c.warned);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    Audio::reset();
+}
+
+// Shutting down while the device is still on its way waits for it and closes it; nothing is
+// left running and a later open works as usual.
+TEST(Audio, ShutdownDuringABackgroundOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::reset();
+    Audio::openInBackground();
+    Audio::update(1.0 / 60);  // the opening starts
+    Audio::shutdown();
+    EXPECT_FALSE(Audio::isOpening());
+    EXPECT_STREQ(Audio::device().name(), "null");
+    unsetenv("SDL_AUDIODRIVER");
+    Audio::reset();
 }
 
 }  // namespace
