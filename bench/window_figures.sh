@@ -3,8 +3,10 @@
 # renderer): the CPU an idle menu takes, the private memory at the menu (heap + anonymous
 # mappings from /proc/PID/smaps) and the resident total. Runs Trialbike, and X-Moto beside it
 # when asked (X-Moto is installed only with --install-xmoto). With --first-frame N it also
-# times launch to the first picture on screen over N interleaved launches of each
-# (bench/first_frame.py, on an Xvfb of its own with a shader cache that a warm-up filled).
+# times launch to the first picture on screen over N interleaved launches of each, with the
+# floor beside them: bench/first_frame_floor.c, built here, which only opens the same window
+# and clears it (bench/first_frame.py, on an Xvfb of its own with a shader cache that a
+# warm-up filled).
 #
 #   bench/window_figures.sh [--binary PATH] [--xmoto] [--install-xmoto] [--settle S] [--seconds S]
 #                           [--first-frame N]
@@ -78,6 +80,10 @@ if [ "$XMOTO" = 1 ]; then
 fi
 if [ "$FIRST_FRAME" -gt 0 ]; then
   FF=(trialbike "$BIN --scene MainMenu --data-dir $WORK/data-first-frame")
+  # The floor: the same window and GL context cleared to one colour, nothing else.
+  if cc -O2 bench/first_frame_floor.c $(sdl2-config --cflags --libs) -o "$WORK/first_frame_floor"; then
+    FF+=(floor "$WORK/first_frame_floor")
+  fi
   [ "$XMOTO" = 1 ] && FF+=(xmoto "env HOME=$XHOME /usr/games/xmoto --nowww -res 1280x720 -win")
   bench/first_frame.py --runs "$FIRST_FRAME" -- "${FF[@]}"
 fi
