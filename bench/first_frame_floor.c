@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
-                                     720, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                                              SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* w =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) {
         fprintf(stderr, "first_frame_floor: %s\n", SDL_GetError());
         return 2;
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "floor: video init %.1f, create window %.1f, GL context %.1f, clear %.1f, swap "
                 "%.1f ms; %.1f ms from main\n",
-                tVideo - t0, tWindow - tVideo, tContext - tWindow, tDraw - tContext,
-                tSwap - tDraw, tSwap - t0);
+                tVideo - t0, tWindow - tVideo, tContext - tWindow, tDraw - tContext, tSwap - tDraw,
+                tSwap - t0);
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
