@@ -35,6 +35,10 @@ struct State {
     std::unique_ptr<WavWriter> capture;
     BackgroundOpen opening;
     unsigned generation = 1;
+    // A program that ends without shutting the audio down must not end with the opener running.
+    ~State() {
+        if (opening.thread.joinable()) opening.thread.join();
+    }
 };
 
 State& state() {
