@@ -122,6 +122,11 @@ bool inputHeld() {
 // that rate's period (2 frames a second).
 constexpr auto kIdleAfter = std::chrono::seconds(2);
 constexpr auto kIdleScenePeriod = std::chrono::milliseconds(500);
+// Once, on top of that, neither the cameras nor the interface have changed for as long, the
+// window rests: the game still runs every frame, but what it would show is prepared and
+// compared only this often (a change the game makes on its own is seen within it; input is
+// seen at once).
+constexpr auto kRestingLookPeriod = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -209,7 +214,7 @@ int runWindowed(const Options& options) {
     std::vector<eng::WindowEvent> events;
     auto last = Clock::now();
     const auto started = last;
-    auto lastInput = last, lastPresent = last;
+    auto lastInput = last, lastPresent = last, lastViewChange = last, lastLook = last;
     double swapAverageMs = 0;
     long presented = 0, frames = 0;
     // The uncapped rate is taken from the end of the first frame, which compiles shaders.
@@ -267,17 +272,23 @@ int runWindowed(const Options& options) {
         // cameras (sails turning, clouds drifting on a menu) is shown at a lower rate; any
         // input, any change to the interface or a moving camera brings the full rate back.
         if (inputHeld()) lastInput = now;
+        bool looked = true;
         if (render) {
-            auto sincePresent = now - lastPresent;
-            render->holdSceneOnlyFrames(!simulated && now - lastInput >= kIdleAfter &&
-                                        sincePresent < kIdleScenePeriod);
+            const bool idle = !simulated && now - lastInput >= kIdleAfter;
+            const bool resting = idle && now - lastViewChange >= kIdleAfter;
+            looked = !resting || now - lastLook >= kRestingLookPeriod;
+            render->holdSceneOnlyFrames(idle && now - lastPresent < kIdleScenePeriod);
+            render->skipLooking(!looked);
         }
+        if (eng::UISystem* ui = eng::UISystem::current()) ui->holdLayout(!looked);
         std::optional<eng::StartupTrace::Span> firstFrame;
         if (presented == 0) firstFrame.emplace("first frame");
         rt.frame(dt);
         firstFrame.reset();
         ++frames;
         const bool drew = !render || render->drewLastFrame() || presented == 0;
+        if (looked) lastLook = now;
+        if (render && render->lastChange() == eng::RenderSystem::Change::View) lastViewChange = now;
         auto swapStart = Clock::now();
         if (drew) window->swapBuffers();
         auto swapEnd = Clock::now();
