@@ -126,7 +126,7 @@ constexpr auto kIdleScenePeriod = std::chrono::milliseconds(500);
 // window rests: the game still runs every frame, but what it would show is prepared and
 // compared only this often (a change the game makes on its own is seen within it; input is
 // seen at once).
-constexpr auto kRestingLookPeriod = std::chrono::milliseconds(50);
+constexpr auto kRestingLookPeriod = std::chrono::milliseconds(100);
 
 }  // namespace
 
