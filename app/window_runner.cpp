@@ -278,7 +278,6 @@ int runWindowed(const Options& options) {
             const bool resting = idle && now - lastViewChange >= kIdleAfter;
             looked = !resting || now - lastLook >= kRestingLookPeriod;
             render->holdSceneOnlyFrames(idle && now - lastPresent < kIdleScenePeriod);
-            render->drawChangesOnly(idle);
             render->skipLooking(!looked);
         }
         if (eng::UISystem* ui = eng::UISystem::current()) ui->holdLayout(!looked);
@@ -368,9 +367,7 @@ int runWindowed(const Options& options) {
     eng::Log::info("Window closed after " + std::to_string(engineFrames) + " frames in " +
                    std::to_string(seconds) + " s (" +
                    std::to_string(seconds > 0 ? double(engineFrames) / seconds : 0.0) +
-                   " frames a second, " + std::to_string(presented) + " presented, " +
-                   std::to_string(render ? render->partFramesDrawn() : 0) +
-                   " of them drawn in part)");
+                   " frames a second, " + std::to_string(presented) + " presented)");
     rt.shutdown();  // flushes the settings store
     return 0;
 }

@@ -63,19 +63,18 @@ class Digest {
         f(c.depth);
         word(c.cullingMask);
     }
-    void item(const DrawItem& d) {
-        word(d.mesh ? d.mesh->id() : 0);
-        word(d.mesh ? d.mesh->version() : 0);
-        material(d.material);
-        word(static_cast<uint64_t>(d.subMesh));
-        mat(d.world);
-        word(d.layer);
-        word((d.castShadows ? 1u : 0u) | (d.receiveShadows ? 2u : 0u));
-        word(static_cast<uint64_t>(d.sortingOrder));
-    }
     void items(const std::vector<DrawItem>& list) {
         word(list.size());
-        for (const DrawItem& d : list) item(d);
+        for (const DrawItem& d : list) {
+            word(d.mesh ? d.mesh->id() : 0);
+            word(d.mesh ? d.mesh->version() : 0);
+            material(d.material);
+            word(static_cast<uint64_t>(d.subMesh));
+            mat(d.world);
+            word(d.layer);
+            word((d.castShadows ? 1u : 0u) | (d.receiveShadows ? 2u : 0u));
+            word(static_cast<uint64_t>(d.sortingOrder));
+        }
     }
     uint64_t value() const { return h_; }
 
@@ -111,14 +110,13 @@ FrameSignature frameSignature(const SceneFrame& frame, const std::vector<Batch2D
     d.word(frame.passes.size());
     for (const CameraPass& p : frame.passes) {
         d.material(p.sky);
-        d.word(p.shadows);
-        if (p.shadows) d.mat(p.shadowMatrix);
-    }
-    out.settings = d.value();
-    for (const CameraPass& p : frame.passes) {
         d.items(p.opaque);
         d.items(p.transparent);
-        if (p.shadows) d.items(p.shadowCasters);
+        d.word(p.shadows);
+        if (p.shadows) {
+            d.mat(p.shadowMatrix);
+            d.items(p.shadowCasters);
+        }
     }
     out.scene = d.value();
 
@@ -142,12 +140,6 @@ FrameSignature frameSignature(const SceneFrame& frame, const std::vector<Batch2D
     }
     out.interface = ui.value();
     return out;
-}
-
-uint64_t drawItemKey(const DrawItem& item) {
-    Digest d;
-    d.item(item);
-    return d.value();
 }
 
 }  // namespace eng

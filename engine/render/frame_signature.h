@@ -15,16 +15,11 @@ namespace eng {
 struct FrameSignature {
     uint64_t scene = 0;      // what the camera passes draw, with the light, sky and globals
     uint64_t cameras = 0;    // the cameras alone (a subset of the scene)
-    uint64_t settings = 0;   // the scene without its items: cameras, light, sky, globals
     uint64_t interface = 0;  // the target size and the 2D overlays
     constexpr bool operator==(const FrameSignature&) const = default;
 };
 
 FrameSignature frameSignature(const SceneFrame& frame, const std::vector<Batch2D>& overlays,
                               int width, int height);
-
-// Digest of everything about one item that its pixels depend on (mesh, material and texture
-// versions, sub-mesh, world matrix, layer, shadow flags, sorting order).
-uint64_t drawItemKey(const DrawItem& item);
 
 }  // namespace eng

@@ -142,7 +142,6 @@ class GlRenderer final : public Renderer {
         deleteTarget(capture_);
         deleteTarget(captureMsaa_);
         deleteTarget(scaled_);
-        deleteTarget(kept_);
         if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
         gl::DeleteVertexArrays(1, &emptyVao_);
@@ -172,72 +171,6 @@ class GlRenderer final : public Renderer {
             for (const Batch2D& b : overlays) drawBatch(b, width, height);
         }
         releaseCompiler();
-    }
-
-    bool renderKept(const SceneFrame& frame, const std::vector<Batch2D>& overlays, int width,
-                    int height, const std::vector<PixelRect>* region) override {
-        width = std::max(1, width), height = std::max(1, height);
-        // A scaled scene is stretched over the whole drawable: it is drawn the usual way.
-        if (sceneScale_ < 1.0f || !ensureTarget(kept_, width, height, 0)) {
-            keptFresh_ = false;
-            renderFilled(frame, overlays, width, height);
-            return false;
-        }
-        const bool partial = region && keptFresh_ && keptWidth_ == width && keptHeight_ == height;
-        clips_.clear();
-        if (partial)
-            for (PixelRect r : *region) {
-                r.x0 = std::clamp(r.x0, 0, width), r.x1 = std::clamp(r.x1, 0, width);
-                r.y0 = std::clamp(r.y0, 0, height), r.y1 = std::clamp(r.y1, 0, height);
-                if (!r.empty()) clips_.push_back(r);
-            }
-        // Each box in turn, clipped to it (the scissor holds for blits too).
-        auto eachBox = [&](auto&& f) {
-            for (const PixelRect& r : clips_) {
-                gl::Enable(GL_SCISSOR_TEST);
-                gl::Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-                f();
-            }
-            gl::Disable(GL_SCISSOR_TEST);
-        };
-        if (!partial) {
-            renderFilled(frame, overlays, width, height);
-            blit(0, kept_.fbo, width, height);
-        } else {
-            // The kept picture goes back on the drawable and the boxes are drawn over it the
-            // usual way, clipped: the same targets (and so the same depth precision and colour
-            // format) as a full frame, hence the same pixels.
-            stats_ = {};
-            drainReleased();
-            blit(kept_.fbo, 0, width, height);
-            if (!clips_.empty()) {
-                clipped_ = true;
-                bool msaa = frame.quality >= 1 && maxSamples_ >= 4;
-                if (msaa && ensureTarget(msaa_, width, height, 4)) {
-                    renderPasses(frame, msaa_.fbo, width, height);
-                    if (gles_ && ensureTarget(resolve_, width, height, 0)) {
-                        eachBox([&] { blit(msaa_.fbo, resolve_.fbo, width, height); });
-                        eachBox([&] { blit(resolve_.fbo, 0, width, height); });
-                    } else {
-                        eachBox([&] { blit(msaa_.fbo, 0, width, height); });
-                    }
-                } else {
-                    renderPasses(frame, 0, width, height);
-                }
-                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-                gl::Viewport(0, 0, width, height);
-                for (const Batch2D& b : overlays) drawBatch(b, width, height);
-                clipped_ = false;
-                // What changed on the drawable is kept.
-                eachBox([&] { blit(0, kept_.fbo, width, height); });
-            }
-            lastWidth_ = width, lastHeight_ = height;
-            releaseCompiler();
-        }
-        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        keptFresh_ = true;
-        keptWidth_ = width, keptHeight_ = height;
-        return partial;
     }
 
     void setSceneScale(float scale) override {
@@ -492,7 +425,7 @@ class GlRenderer final : public Renderer {
         t = {};
     }
 
-    bool ensureTarget(Target& t, int w, int h, int samples, GLenum format = GL_RGBA8) {
+    bool ensureTarget(Target& t, int w, int h, int samples) {
         if (t.fbo && t.width == w && t.height == h && t.samples == samples) return true;
         deleteTarget(t);
         gl::GenFramebuffers(1, &t.fbo);
@@ -502,7 +435,7 @@ class GlRenderer final : public Renderer {
         if (samples > 0)
             gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
         else
-            gl::RenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
         // Depth only: nothing draws with a stencil.
         if (samples > 0)
@@ -757,72 +690,53 @@ class GlRenderer final : public Renderer {
             int x1 = static_cast<int>(std::floor(std::clamp(vr.x + vr.width, 0.f, 1.f) * w));
             int y1 = static_cast<int>(std::floor(std::clamp(vr.y + vr.height, 0.f, 1.f) * h));
             if (x1 <= x0 || y1 <= y0) continue;
-            // Drawing only some boxes of a kept picture: each in turn, clipped to it.
-            for (size_t box = 0; box < (clipped_ ? clips_.size() : 1); ++box) {
-                if (clipped_) clip_ = clips_[box];
-                gl::Viewport(x0, y0, x1 - x0, y1 - y0);
-                setScissor(x0, y0, x1 - x0, y1 - y0);
-                gl::DepthMask(GL_TRUE);
-                gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                GLbitfield clear = 0;
-                switch (pass.camera.clearFlags) {
-                    case CameraClearFlags::Skybox:
-                    case CameraClearFlags::SolidColor:
-                        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-                        break;
-                    case CameraClearFlags::Depth:
-                        clear = GL_DEPTH_BUFFER_BIT;
-                        break;
-                    case CameraClearFlags::Nothing:
-                        break;
-                }
-                const Color& bg = pass.camera.backgroundColor;
-                gl::ClearColor(bg.r, bg.g, bg.b, 1);
-                if (clear) gl::Clear(clear);
-                if (clipped_)
-                    setScissor(0, 0, w, h);
-                else
-                    gl::Disable(GL_SCISSOR_TEST);
+            gl::Viewport(x0, y0, x1 - x0, y1 - y0);
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(x0, y0, x1 - x0, y1 - y0);
+            gl::DepthMask(GL_TRUE);
+            gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            GLbitfield clear = 0;
+            switch (pass.camera.clearFlags) {
+                case CameraClearFlags::Skybox:
+                case CameraClearFlags::SolidColor:
+                    clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+                    break;
+                case CameraClearFlags::Depth:
+                    clear = GL_DEPTH_BUFFER_BIT;
+                    break;
+                case CameraClearFlags::Nothing:
+                    break;
+            }
+            const Color& bg = pass.camera.backgroundColor;
+            gl::ClearColor(bg.r, bg.g, bg.b, 1);
+            if (clear) gl::Clear(clear);
+            gl::Disable(GL_SCISSOR_TEST);
 
-                float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
-                PassContext ctx{&frame,
-                                &pass,
-                                pass.camera.projectionMatrix(aspect) * pass.camera.viewMatrix(),
-                                shadows,
-                                pass.camera.allowHDR && frame.quality >= 1,
-                                -1};
-                gl::Enable(GL_DEPTH_TEST);
-                gl::DepthFunc(GL_LEQUAL);
+            float aspect = static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0);
+            PassContext ctx{&frame,
+                            &pass,
+                            pass.camera.projectionMatrix(aspect) * pass.camera.viewMatrix(),
+                            shadows,
+                            pass.camera.allowHDR && frame.quality >= 1,
+                            -1};
+            gl::Enable(GL_DEPTH_TEST);
+            gl::DepthFunc(GL_LEQUAL);
+            gl::Disable(GL_BLEND);
+            gl::FrontFace(GL_CW);
+            for (const DrawItem& item : pass.opaque) drawItem(ctx, item);
+            // The sky goes after opaque objects so that only uncovered pixels are shaded.
+            if (pass.sky) drawSky(ctx, *pass.sky);
+            if (!pass.transparent.empty()) {
+                gl::Enable(GL_BLEND);
+                gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                      GL_ONE_MINUS_SRC_ALPHA);
+                gl::DepthMask(GL_FALSE);
+                for (const DrawItem& item : pass.transparent) drawItem(ctx, item);
+                gl::DepthMask(GL_TRUE);
                 gl::Disable(GL_BLEND);
-                gl::FrontFace(GL_CW);
-                for (const DrawItem& item : pass.opaque) drawItem(ctx, item);
-                // The sky goes after opaque objects so that only uncovered pixels are shaded.
-                if (pass.sky) drawSky(ctx, *pass.sky);
-                if (!pass.transparent.empty()) {
-                    gl::Enable(GL_BLEND);
-                    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                          GL_ONE_MINUS_SRC_ALPHA);
-                    gl::DepthMask(GL_FALSE);
-                    for (const DrawItem& item : pass.transparent) drawItem(ctx, item);
-                    gl::DepthMask(GL_TRUE);
-                    gl::Disable(GL_BLEND);
-                }
-                // The next pass's shadow map is drawn unclipped.
-                gl::Disable(GL_SCISSOR_TEST);
             }
         }
         gl::BindVertexArray(0);
-    }
-
-    // Enables the scissor on the box, cut to the region being drawn when there is one.
-    void setScissor(int x, int y, int w, int h) {
-        int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
-        if (clipped_) {
-            x0 = std::max(x0, clip_.x0), y0 = std::max(y0, clip_.y0);
-            x1 = std::min(x1, clip_.x1), y1 = std::min(y1, clip_.y1);
-        }
-        gl::Enable(GL_SCISSOR_TEST);
-        gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     }
 
     void passUniforms(Program& p, const PassContext& ctx) {
@@ -977,38 +891,31 @@ class GlRenderer final : public Renderer {
                        static_cast<GLsizeiptr>(b.vertices().size() * sizeof(Vertex2D)),
                        b.vertices().data(), GL_STREAM_DRAW);
         boundTex_[0] = 0xFFFFFFFFu;
-        for (size_t box = 0; box < (clipped_ ? clips_.size() : 1); ++box) {
-            if (clipped_) clip_ = clips_[box];
-            bool scissor = false;
-            if (clipped_) {
-                setScissor(0, 0, w, h);
+        bool scissor = false;
+        float s = b.pixelScale();
+        for (const Batch2D::Command& c : b.commands()) {
+            if (c.clipped) {
+                if (!scissor) gl::Enable(GL_SCISSOR_TEST);
                 scissor = true;
+                int x0 = static_cast<int>(std::floor(c.clip.x * s)),
+                    y0 = static_cast<int>(std::floor(c.clip.y * s));
+                int x1 = static_cast<int>(std::ceil((c.clip.x + c.clip.width) * s));
+                int y1 = static_cast<int>(std::ceil((c.clip.y + c.clip.height) * s));
+                gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else if (scissor) {
+                gl::Disable(GL_SCISSOR_TEST);
+                scissor = false;
             }
-            float s = b.pixelScale();
-            for (const Batch2D::Command& c : b.commands()) {
-                if (c.clipped) {
-                    scissor = true;
-                    int x0 = static_cast<int>(std::floor(c.clip.x * s)),
-                        y0 = static_cast<int>(std::floor(c.clip.y * s));
-                    int x1 = static_cast<int>(std::ceil((c.clip.x + c.clip.width) * s));
-                    int y1 = static_cast<int>(std::ceil((c.clip.y + c.clip.height) * s));
-                    setScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-                } else if (clipped_) {
-                    setScissor(0, 0, w, h);
-                } else if (scissor) {
-                    gl::Disable(GL_SCISSOR_TEST);
-                    scissor = false;
-                }
-                bindTexture(0, ensureTexture(*c.texture));
-                gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
-                               static_cast<GLsizei>(c.count));
-                ++stats_.batch2dCommands;
-            }
-            if (scissor) gl::Disable(GL_SCISSOR_TEST);
+            bindTexture(0, ensureTexture(*c.texture));
+            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first),
+                           static_cast<GLsizei>(c.count));
+            ++stats_.batch2dCommands;
         }
+        if (scissor) gl::Disable(GL_SCISSOR_TEST);
         gl::Disable(GL_BLEND);
         gl::Enable(GL_DEPTH_TEST);
         gl::BindVertexArray(0);
+        (void)w, (void)h;
     }
 
     bool gles_;
@@ -1017,14 +924,6 @@ class GlRenderer final : public Renderer {
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     Target msaa_, resolve_, capture_, captureMsaa_, scaled_;
-    // The picture last drawn by renderKept; while clipped_, drawing goes to each of the boxes
-    // in clips_ in turn (clip_ the current one).
-    Target kept_;
-    bool keptFresh_ = false;
-    int keptWidth_ = 0, keptHeight_ = 0;
-    std::vector<PixelRect> clips_;
-    PixelRect clip_;
-    bool clipped_ = false;
     float sceneScale_ = 1.0f;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     bool shadowsBroken_ = false;

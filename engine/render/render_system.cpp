@@ -203,18 +203,7 @@ void RenderSystem::render() {
         !skipUnchanged_ || !captures.empty() || (changed && !(sceneOnly && holdSceneOnly_));
     if (drewLastFrame_) {
         auto t1 = std::chrono::steady_clock::now();
-        if (drawChangesOnly_ && skipUnchanged_) {
-            // Only the items may differ from the kept picture for a part of it to do.
-            std::optional<std::vector<PixelRect>> region;
-            if (drawnOnce_ && sceneOnly && signature.settings == drawnSignature_.settings)
-                region = kept_.changedRegion(frame_, w, h);
-            if (renderer_->renderKept(frame_, overlayBatches_, w, h, region ? &*region : nullptr))
-                ++partFramesDrawn_;
-            kept_.remember(frame_, w, h);
-        } else {
-            renderer_->renderFilled(frame_, overlayBatches_, w, h);
-            kept_.forget();
-        }
+        renderer_->renderFilled(frame_, overlayBatches_, w, h);
         submitMs_ = msSince(t1);
         drawnSignature_ = signature;
         drawnOnce_ = true;

@@ -10,7 +10,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/draw_list.h"
-#include "engine/render/frame_damage.h"
 #include "engine/render/frame_signature.h"
 #include "engine/render/renderer.h"
 #include "engine/render/static_batcher.h"
@@ -52,12 +51,6 @@ class RenderSystem : public EngineSystem {
     // scene draws, under the same cameras and the same interface, is not drawn either: the
     // window lets background motion wait while nobody uses it.
     void holdSceneOnlyFrames(bool on) { holdSceneOnly_ = on; }
-    // While on (and skipping), the picture is kept off screen as well, and a frame that differs
-    // from it only in some of the scene's items is drawn only where those items were and are
-    // (engine/render/frame_damage.h): a still screen with a little motion costs little to draw.
-    void drawChangesOnly(bool on) { drawChangesOnly_ = on; }
-    // Frames drawn only in part, since this system was made.
-    long partFramesDrawn() const { return partFramesDrawn_; }
     // While on (and skipping), frames are not even prepared: a resting window looks at what
     // the game would show only now and then, and draws nothing in between. A screenshot, or
     // a window whose contents were lost, still gets its frame.
@@ -104,9 +97,7 @@ class RenderSystem : public EngineSystem {
     std::vector<Batch2D> overlayBatches_;
     double prepareMs_ = 0, submitMs_ = 0;
     bool skipUnchanged_ = false, holdSceneOnly_ = false, skipLooking_ = false, drawnOnce_ = false,
-         drewLastFrame_ = false, drawChangesOnly_ = false;
-    FrameDamage kept_;  // the picture the renderer keeps, when it keeps one
-    long partFramesDrawn_ = 0;
+         drewLastFrame_ = false;
     Change lastChange_ = Change::None;
     FrameSignature drawnSignature_;
     long framesDrawn_ = 0;

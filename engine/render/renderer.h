@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/render/batch2d.h"
-#include "engine/render/frame_damage.h"
 #include "engine/render/render_types.h"
 
 namespace eng {
@@ -38,16 +37,6 @@ class Renderer {
     // The same with the overlays already filled, each at pixel scale 1 for this size.
     virtual void renderFilled(const SceneFrame& frame, const std::vector<Batch2D>& overlays,
                               int width, int height) = 0;
-    // The same, keeping a copy of the picture as well; with a region (boxes of pixels), only
-    // that part of the kept picture is drawn anew (the frame differs from the one last drawn
-    // this way only there: frame_damage.h). Returns whether it drew only the region; a
-    // renderer that keeps nothing draws the whole frame.
-    virtual bool renderKept(const SceneFrame& frame, const std::vector<Batch2D>& overlays,
-                            int width, int height, const std::vector<PixelRect>* region) {
-        (void)region;
-        renderFilled(frame, overlays, width, height);
-        return false;
-    }
     // Draws the same frame off screen at factor times the size and writes it as a PNG file.
     virtual bool capturePng(const SceneFrame& frame, const std::vector<OverlayFn>& overlays,
                             int width, int height, int factor, const std::string& path,

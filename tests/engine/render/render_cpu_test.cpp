@@ -6,7 +6,6 @@
 #include "engine/render/batch2d.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
-#include "engine/render/frame_damage.h"
 #include "engine/render/mesh.h"
 #include "engine/render/quality.h"
 #include "engine/render/shader_globals.h"
@@ -341,95 +340,6 @@ TEST(DrawList, ShadowsOnlyAtHighQualityWithAShadowLight) {
     EXPECT_LT(std::fabs(s.y), 1.0f);
     light.shadows = false;
     EXPECT_FALSE(prepareCameraPass(cam, cam, 1, {d}, {}, opt).shadows);
-}
-
-// Which changes leave a part of a kept picture to redraw, and which need the whole of it.
-TEST(DrawList, FrameDamageBoxesChangedItemsOrAsksForTheWhole) {
-    auto box = Mesh::box();
-    auto mat = std::make_shared<Material>(ShaderKind::Unlit);
-    auto glass = std::make_shared<Material>(ShaderKind::Transparent);
-    CameraData cam;
-    cam.position = {0, 0, -10};
-    auto at = [&](Vec3 p, const std::shared_ptr<Material>& m = nullptr) {
-        DrawItem d;
-        d.mesh = box.get();
-        d.material = (m ? m : mat).get();
-        d.world = Mat4::translation(p);
-        return d;
-    };
-    const int w = 320, h = 180;
-    auto frame = [&](std::vector<DrawItem> items, CameraData c) {
-        SceneFrame f;
-        f.passes.push_back(prepareCameraPass(c, c, float(w) / h, items, {}, {}));
-        return f;
-    };
-    const std::vector<DrawItem> base{at({-3, 0, 0}), at({3, 0, 0}), at({0, 0, 5}, glass),
-                                     at({0.3f, 0, 8}, glass)};
-    FrameDamage damage;
-    EXPECT_FALSE(damage.changedRegion(frame(base, cam), w, h)) << "nothing kept yet";
-    damage.remember(frame(base, cam), w, h);
-
-    auto region = damage.changedRegion(frame(base, cam), w, h);
-    ASSERT_TRUE(region);
-    EXPECT_TRUE(region->empty()) << "the same frame";
-
-    // One box moves a little: the box around where it was and is, on its side of the screen.
-    auto moved = base;
-    moved[1].world = Mat4::translation({3.2f, 0.1f, 0});
-    region = damage.changedRegion(frame(moved, cam), w, h);
-    ASSERT_TRUE(region);
-    ASSERT_EQ(region->size(), 1u) << "overlapping boxes merge";
-    PixelRect was = itemScreenRect(base[1], frame(base, cam).passes[0], w, h, {});
-    PixelRect is = itemScreenRect(moved[1], frame(moved, cam).passes[0], w, h, {});
-    PixelRect changed = region->front();
-    EXPECT_GT(changed.x0, w / 2);
-    EXPECT_LE(changed.x0, std::min(was.x0, is.x0));
-    EXPECT_GE(changed.x1, std::max(was.x1, is.x1));
-
-    // Changes far apart stay apart; many are merged down to a few boxes that do not overlap.
-    auto apart = moved;
-    apart[0].world = Mat4::translation({-3.2f, 0.1f, 0});
-    region = damage.changedRegion(frame(apart, cam), w, h);
-    ASSERT_TRUE(region);
-    EXPECT_EQ(region->size(), 2u);
-    std::vector<DrawItem> crowd = base;
-    for (int i = 0; i < 12; ++i)
-        crowd.push_back(at({-6.f + float(i % 6) * 2.4f, i < 6 ? -2.f : 2.f, 4}));
-    region = damage.changedRegion(frame(crowd, cam), w, h);
-    ASSERT_TRUE(region);
-    EXPECT_LE(region->size(), FrameDamage::kMaxBoxes);
-    for (size_t i = 0; i < region->size(); ++i)
-        for (size_t j = i + 1; j < region->size(); ++j) {
-            PixelRect a = (*region)[i], b = (*region)[j];
-            EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0);
-        }
-    for (size_t i = base.size(); i < crowd.size(); ++i) {
-        PixelRect r = itemScreenRect(crowd[i], frame(crowd, cam).passes[0], w, h, {});
-        bool inside = false;
-        for (const PixelRect& b : *region)
-            inside = inside || (b.x0 <= r.x0 && b.y0 <= r.y0 && r.x1 <= b.x1 && r.y1 <= b.y1);
-        EXPECT_TRUE(inside) << "every new item lies in a box";
-    }
-
-    // The whole picture: another size; unchanged glass drawn in another order (a box moving
-    // between them changes their order of depth).
-    EXPECT_FALSE(damage.changedRegion(frame(base, cam), w, h + 1));
-    auto swapped = base;
-    swapped[2].world = Mat4::translation({0, 0, 9});
-    auto reordered = frame(swapped, cam);
-    damage.remember(frame(base, cam), w, h);
-    auto order = damage.changedRegion(reordered, w, h);
-    ASSERT_TRUE(order) << "a moved item is a change, not a reordering of unchanged ones";
-    std::swap(reordered.passes[0].transparent[0], reordered.passes[0].transparent[1]);
-    damage.remember(reordered, w, h);
-    SceneFrame back = reordered;
-    std::swap(back.passes[0].transparent[0], back.passes[0].transparent[1]);
-    EXPECT_FALSE(damage.changedRegion(back, w, h)) << "the same items in another order";
-
-    // Partly behind the camera, an item's box is the whole viewport.
-    DrawItem near = at({0, 0, -10});
-    PixelRect all = itemScreenRect(near, frame(base, cam).passes[0], w, h, {});
-    EXPECT_EQ(all, (PixelRect{0, 0, w, h}));
 }
 
 TEST(ShaderValues, GlobalsMaterialsAndQuality) {

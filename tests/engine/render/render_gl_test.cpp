@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <optional>
 
 #include "engine/render/draw_list.h"
-#include "engine/render/frame_damage.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/quality.h"
 #include "engine/render/shader_globals.h"
@@ -451,100 +449,3 @@ TEST_F(GlEsTest, AlphaTexturesDrawLikeWhiteRgba) {
 }
 
 }  // namespace
-
-// A kept picture redrawn only where the frame changed must hold the pixels a full redraw puts
-// on screen: moved, added and removed items, transparent ones over others, bent scenery, the
-// interface (clipped or not) over it all, with and without multisampling.
-TEST_F(GlTest, KeptPictureRedrawnInPartHasTheFullRedrawsPixels) {
-    auto box = Mesh::box();
-    auto ball = Mesh::sphere(0.8f, 16, 12);
-    auto ground = Mesh::quad(40, 40);
-    auto red = unlit({1, 0, 0}), green = unlit({0, 1, 0}, ShaderKind::Scenery);
-    auto bent = unlit({0.2f, 0.4f, 1}, ShaderKind::SceneryUnlit);
-    auto glass = unlit({1, 1, 0, 0.5f}, ShaderKind::Transparent);
-    auto font = Font::get("DejaVuSans");
-    ASSERT_TRUE(font);
-    auto overlay = [&](Batch2D& b) {
-        b.rect({10, 10, 60, 30}, {0, 0, 1, 0.6f});
-        b.rect({0, 40, float(width_), float(height_) - 80}, {1, 1, 1, 0.3f});  // over it all
-        b.pushClip({100, 20, 50, 40});
-        TextStyle style;
-        style.size = 24;
-        b.text(*font, "Kept", {90, 20, 120, 40}, {1, 1, 1, 1}, style);
-        b.popClip();
-    };
-    Batch2D ui;
-    ui.reset(float(width_), float(height_));
-    overlay(ui);
-    const std::vector<Batch2D> overlays{ui};
-    const Quat flat = Quat::euler(90, 0, 0);
-    std::vector<DrawItem> before{item(ground, green, {0, -1, 10}, {1, 1, 1}, flat),
-                                 item(box, red, {-3, 0, 0}), item(ball, bent, {3, 1, 20}),
-                                 item(box, glass, {-2.5f, 0.2f, -1}), item(box, red, {0, 2, 2})};
-    struct Case {
-        const char* what;
-        int quality;
-        float curvature;
-        std::vector<DrawItem> after;
-    };
-    auto moved = [&](size_t i, Vec3 pos) {
-        auto list = before;
-        list[i].world = Mat4::trs(pos, {}, {1, 1, 1});
-        return list;
-    };
-    auto without = [&](size_t i) {
-        auto list = before;
-        list.erase(list.begin() + long(i));
-        return list;
-    };
-    auto with = [&](DrawItem d) {
-        auto list = before;
-        list.push_back(d);
-        return list;
-    };
-    const Case cases[] = {
-        {"a box moves", 0, 0, moved(1, {-2.6f, 0.1f, 0})},
-        {"a box moves, multisampled", 1, 0, moved(1, {-2.6f, 0.1f, 0})},
-        {"the glass moves over the box", 1, 0, moved(3, {-2.9f, 0.3f, -1})},
-        {"bent scenery moves", 0, 0.002f, moved(2, {3.5f, 1, 24})},
-        {"two far apart move", 1, 0,
-         [&] {
-             auto list = moved(1, {-2.6f, 0.1f, 0});
-             list[4].world = Mat4::trs({0.4f, 2.2f, 2}, {}, {1, 1, 1});
-             return list;
-         }()},
-        {"an item goes", 1, 0, without(4)},
-        {"an item comes", 1, 0.002f, with(item(ball, red, {1, 0, 3}))},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Shader::setGlobalFloat("_CurvatureX", c.curvature);
-        Shader::setGlobalFloat("_Dist", c.curvature != 0 ? 1.f : 0.f);
-        SceneFrame a = frame(camera(), before, c.quality), b = frame(camera(), c.after, c.quality);
-        for (SceneFrame* f : {&a, &b}) {  // as the render system reads them
-            f->curvatureX = c.curvature;
-            f->curveDistance = Shader::getGlobalFloat("_Dist");
-        }
-        FrameDamage damage;
-        EXPECT_FALSE(ctx_->renderer->renderKept(a, overlays, width_, height_, nullptr));
-        damage.remember(a, width_, height_);
-        auto region = damage.changedRegion(b, width_, height_);
-        ASSERT_TRUE(region);
-        ASSERT_FALSE(region->empty());
-        long area = 0;
-        for (const PixelRect& r : *region) area += r.area();
-        EXPECT_LT(area, width_ * height_ / 2) << "a small change, a small part";
-        EXPECT_TRUE(ctx_->renderer->renderKept(b, overlays, width_, height_, &*region));
-        Image part;
-        ASSERT_TRUE(ctx_->renderer->readFrame(part.rgba, part.width, part.height));
-        ctx_->renderer->renderFilled(b, overlays, width_, height_);
-        Image full;
-        ASSERT_TRUE(ctx_->renderer->readFrame(full.rgba, full.width, full.height));
-        EXPECT_EQ(gl::GetError(), static_cast<GLenum>(GL_NO_ERROR));
-        size_t differ = 0;
-        for (size_t i = 0; i < full.rgba.size(); ++i) differ += part.rgba[i] != full.rgba[i];
-        EXPECT_EQ(differ, 0u);
-        if (differ) save(part, "kept_part.png"), save(full, "kept_full.png");
-    }
-    Shader::clearGlobals();
-}
