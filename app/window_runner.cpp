@@ -123,9 +123,12 @@ bool inputHeld() {
 constexpr auto kIdleAfter = std::chrono::seconds(2);
 constexpr auto kIdleScenePeriod = std::chrono::milliseconds(500);
 // Once, on top of that, neither the cameras nor the interface have changed for as long, the
-// window rests: the game still runs every frame, but what it would show is prepared and
-// compared only this often (a change the game makes on its own is seen within it; input is
-// seen at once).
+// window rests: the game runs at most kRestingFps frames a second (game time keeps its pace,
+// each frame a longer step; the sound queue, sized by the frame's step, stays short enough
+// for a press's sound to follow quickly), and what it would show is prepared and compared
+// only every kRestingLookPeriod (a change the game makes on its own is seen within it).
+// Input ends the rest at once: the wait for the next frame ends on the event.
+constexpr int kRestingFps = 30;
 constexpr auto kRestingLookPeriod = std::chrono::milliseconds(100);
 
 }  // namespace
@@ -272,10 +275,10 @@ int runWindowed(const Options& options) {
         // cameras (sails turning, clouds drifting on a menu) is shown at a lower rate; any
         // input, any change to the interface or a moving camera brings the full rate back.
         if (inputHeld()) lastInput = now;
-        bool looked = true;
+        bool looked = true, resting = false;
         if (render) {
             const bool idle = !simulated && now - lastInput >= kIdleAfter;
-            const bool resting = idle && now - lastViewChange >= kIdleAfter;
+            resting = idle && now - lastViewChange >= kIdleAfter;
             looked = !resting || now - lastLook >= kRestingLookPeriod;
             render->holdSceneOnlyFrames(idle && now - lastPresent < kIdleScenePeriod);
             render->skipLooking(!looked);
@@ -288,7 +291,10 @@ int runWindowed(const Options& options) {
         ++frames;
         const bool drew = !render || render->drewLastFrame() || presented == 0;
         if (looked) lastLook = now;
-        if (render && render->lastChange() == eng::RenderSystem::Change::View) lastViewChange = now;
+        if (render && render->lastChange() == eng::RenderSystem::Change::View) {
+            lastViewChange = now;
+            resting = false;
+        }
         auto swapStart = Clock::now();
         if (drew) window->swapBuffers();
         auto swapEnd = Clock::now();
@@ -341,13 +347,17 @@ int runWindowed(const Options& options) {
         // as it does on phones; elsewhere (Xvfb, drivers without it) the target frame rate.
         // A frame that was not presented did not wait for the display: the pacer holds the
         // rate, and input ends the wait at once.
+        // A resting window waits longer, and always until input at the latest.
         bool displayPaced = window->vsync() && swapAverageMs > 2.0;
+        int fps =
+            eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60;
+        if (resting) fps = std::min(fps, kRestingFps);
         if (window->minimised())
             pacer.wait(10);
-        else if (!drew)
-            pacer.wait(eng::Application::targetFrameRate(), window.get());
+        else if (!drew || resting)
+            pacer.wait(fps, window.get());
         else if (!displayPaced)
-            pacer.wait(eng::Application::targetFrameRate());
+            pacer.wait(fps);
     }
     input.releaseAll();
     const auto ended = Clock::now();
