@@ -123,6 +123,14 @@ bool inputHeld() {
 // that rate's period (2 frames a second).
 constexpr auto kIdleAfter = std::chrono::seconds(2);
 constexpr auto kIdleScenePeriod = std::chrono::milliseconds(500);
+// Once, on top of that, neither the cameras nor the interface have changed for as long, the
+// window rests: the game runs at most kRestingFps frames a second (game time keeps its pace,
+// each frame a longer step; the sound queue, sized by the frame's step, stays short enough
+// for a press's sound to follow quickly), and what it would show is prepared and compared
+// only every kRestingLookPeriod (a change the game makes on its own is seen within it).
+// Input ends the rest at once: the wait for the next frame ends on the event.
+constexpr int kRestingFps = 30;
+constexpr auto kRestingLookPeriod = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -217,7 +225,7 @@ int runWindowed(const Options& options) {
     std::vector<eng::WindowEvent> events;
     auto last = Clock::now();
     const auto started = last;
-    auto lastInput = last, lastPresent = last;
+    auto lastInput = last, lastPresent = last, lastViewChange = last, lastLook = last;
     double swapAverageMs = 0;
     long presented = 0, frames = 0;
     // The uncapped rate is taken from the end of the first frame, which compiles shaders.
@@ -275,17 +283,26 @@ int runWindowed(const Options& options) {
         // cameras (sails turning, clouds drifting on a menu) is shown at a lower rate; any
         // input, any change to the interface or a moving camera brings the full rate back.
         if (inputHeld()) lastInput = now;
+        bool looked = true, resting = false;
         if (render) {
-            auto sincePresent = now - lastPresent;
-            render->holdSceneOnlyFrames(!simulated && now - lastInput >= kIdleAfter &&
-                                        sincePresent < kIdleScenePeriod);
+            const bool idle = !simulated && now - lastInput >= kIdleAfter;
+            resting = idle && now - lastViewChange >= kIdleAfter;
+            looked = !resting || now - lastLook >= kRestingLookPeriod;
+            render->holdSceneOnlyFrames(idle && now - lastPresent < kIdleScenePeriod);
+            render->skipLooking(!looked);
         }
+        if (eng::UISystem* ui = eng::UISystem::current()) ui->holdLayout(!looked);
         std::optional<eng::StartupTrace::Span> firstFrame;
         if (presented == 0) firstFrame.emplace("first frame");
         rt.frame(dt);
         firstFrame.reset();
         ++frames;
         const bool drew = !render || render->drewLastFrame() || presented == 0;
+        if (looked) lastLook = now;
+        if (render && render->lastChange() == eng::RenderSystem::Change::View) {
+            lastViewChange = now;
+            resting = false;
+        }
         auto swapStart = Clock::now();
         if (drew) window->swapBuffers();
         auto swapEnd = Clock::now();
@@ -338,13 +355,17 @@ int runWindowed(const Options& options) {
         // as it does on phones; elsewhere (Xvfb, drivers without it) the target frame rate.
         // A frame that was not presented did not wait for the display: the pacer holds the
         // rate, and input ends the wait at once.
+        // A resting window waits longer, and always until input at the latest.
         bool displayPaced = window->vsync() && swapAverageMs > 2.0;
+        int fps =
+            eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60;
+        if (resting) fps = std::min(fps, kRestingFps);
         if (window->minimised())
             pacer.wait(10);
-        else if (!drew)
-            pacer.wait(eng::Application::targetFrameRate(), window.get());
+        else if (!drew || resting)
+            pacer.wait(fps, window.get());
         else if (!displayPaced)
-            pacer.wait(eng::Application::targetFrameRate());
+            pacer.wait(fps);
     }
     input.releaseAll();
     const auto ended = Clock::now();

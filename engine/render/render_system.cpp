@@ -184,6 +184,11 @@ void RenderSystem::render() {
         }
         return;
     }
+    if (skipUnchanged_ && skipLooking_ && drawnOnce_ && captures.empty()) {
+        drewLastFrame_ = false;
+        lastChange_ = Change::None;
+        return;
+    }
     int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
     auto t0 = std::chrono::steady_clock::now();
     {
@@ -200,6 +205,7 @@ void RenderSystem::render() {
     // Motion in the scene alone, under still cameras and an unchanged interface, may wait.
     bool sceneOnly = drawnOnce_ && signature.interface == drawnSignature_.interface &&
                      signature.cameras == drawnSignature_.cameras;
+    lastChange_ = !changed ? Change::None : sceneOnly ? Change::SceneOnly : Change::View;
     drewLastFrame_ =
         !skipUnchanged_ || !captures.empty() || (changed && !(sceneOnly && holdSceneOnly_));
     if (drewLastFrame_) {

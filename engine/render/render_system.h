@@ -51,6 +51,15 @@ class RenderSystem : public EngineSystem {
     // scene draws, under the same cameras and the same interface, is not drawn either: the
     // window lets background motion wait while nobody uses it.
     void holdSceneOnlyFrames(bool on) { holdSceneOnly_ = on; }
+    // While on (and skipping), frames are not even prepared: a resting window looks at what
+    // the game would show only now and then, and draws nothing in between. A screenshot, or
+    // a window whose contents were lost, still gets its frame.
+    void skipLooking(bool on) { skipLooking_ = on; }
+    // What the last render() found against the picture on screen: nothing new (or it did not
+    // look), motion in the scene alone under the same cameras and interface, or a change to
+    // the cameras, the interface or the size (the first frame counts as one).
+    enum class Change { None, SceneOnly, View };
+    Change lastChange() const { return lastChange_; }
     // The next frame is drawn whatever it holds (the window's contents were lost or exposed).
     void invalidate() { drawnOnce_ = false; }
     // Whether the last render() drew a new picture, which the window must then present.
@@ -87,7 +96,9 @@ class RenderSystem : public EngineSystem {
     int nextOverlay_ = 1;
     std::vector<Batch2D> overlayBatches_;
     double prepareMs_ = 0, submitMs_ = 0;
-    bool skipUnchanged_ = false, holdSceneOnly_ = false, drawnOnce_ = false, drewLastFrame_ = false;
+    bool skipUnchanged_ = false, holdSceneOnly_ = false, skipLooking_ = false, drawnOnce_ = false,
+         drewLastFrame_ = false;
+    Change lastChange_ = Change::None;
     FrameSignature drawnSignature_;
     long framesDrawn_ = 0;
     RenderSystem* previous_ = nullptr;

@@ -112,7 +112,7 @@ std::vector<RaycastEntry> UISystem::layout(float w, float h) {
 }
 
 void UISystem::readInput() {
-    events_.setTargets(layout(float(Screen::width()), float(Screen::height())));
+    if (!holdLayout_) events_.setTargets(layout(float(Screen::width()), float(Screen::height())));
     // Return submits nothing while the game is suspended (its edges are dropped then).
     events_.process(Input::pointers(), Input::getKeyDown("Return"));
 }

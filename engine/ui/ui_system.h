@@ -35,11 +35,17 @@ class UISystem : public EngineSystem {
     // Graphics drawn by the last draw() (tests, benchmarks).
     int lastDrawnGraphics() const { return lastDrawn_; }
 
+    // While on, the input step routes the pointers to the targets of the last layout rather
+    // than laying the canvases out again: a resting window (no input and no change on screen
+    // for a while) lays them out when it next looks at the frame, and input ends the rest.
+    void holdLayout(bool on) { holdLayout_ = on; }
+
   private:
     EventSystem events_;
     RenderSystem* render_ = nullptr;
     int overlayId_ = 0;
     int lastDrawn_ = 0;
+    bool holdLayout_ = false;
     UISystem* previous_ = nullptr;
 };
 

@@ -451,6 +451,38 @@ TEST_F(RenderScene, FramesThatLookTheSameAreNotDrawnAgain) {
     rs.render();
     EXPECT_TRUE(rs.drewLastFrame()) << "released, the motion is drawn";
 
+    // What a frame found tells a window when it may rest; resting, it does not look at the
+    // frames at all, except to take a screenshot or to replace contents the window lost.
+    using Change = RenderSystem::Change;
+    rs.render();
+    EXPECT_EQ(rs.lastChange(), Change::None);
+    box->transform().setPosition({5, 0, 0});
+    rs.render();
+    EXPECT_EQ(rs.lastChange(), Change::SceneOnly);
+    overlayColor = {0, 0, 1, 1};
+    rs.render();
+    EXPECT_EQ(rs.lastChange(), Change::View);
+    rs.skipLooking(true);
+    overlayColor = {0, 1, 1, 1};
+    int resting = r->drawn;
+    rs.render();
+    EXPECT_FALSE(rs.drewLastFrame());
+    EXPECT_EQ(rs.lastChange(), Change::None);
+    EXPECT_EQ(r->drawn, resting);
+    ScreenCapture::captureScreenshot((dir_ / "resting.png").string(), 1);
+    rs.render();
+    EXPECT_TRUE(rs.drewLastFrame()) << "a screenshot while resting";
+    rs.invalidate();
+    rs.render();
+    EXPECT_TRUE(rs.drewLastFrame()) << "lost contents while resting";
+    overlayColor = {1, 1, 0, 1};
+    rs.render();
+    EXPECT_FALSE(rs.drewLastFrame());
+    rs.skipLooking(false);
+    rs.render();
+    EXPECT_EQ(rs.lastChange(), Change::View) << "looking again, the change made meanwhile shows";
+    EXPECT_TRUE(rs.drewLastFrame());
+
     // Without the option every frame is drawn, as benchmarks and captures expect.
     rs.setSkipUnchangedFrames(false);
     int before = r->drawn;

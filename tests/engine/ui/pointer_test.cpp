@@ -51,6 +51,24 @@ TEST_F(UiTest, TopmostRaycastTargetTakesThePointer) {
     EXPECT_EQ(ev.raycast({640, 360}), back);
 }
 
+// A resting window holds the layout: pointers go to the targets laid out last, until the
+// layout runs again and finds what moved meanwhile.
+TEST_F(UiTest, HeldLayoutKeepsTheLastTargetsUntilReleased) {
+    eng::Object* root = canvas();
+    eng::Image* panel = image("Panel", root, {0.5f, 0.5f}, {200, 200});
+    frame();
+    auto& ev = ui.events();
+    ASSERT_EQ(ev.raycast({640, 360}), panel);
+    ui.holdLayout(true);
+    panel->rectTransform()->setAnchoredPosition({400, 0});
+    frame();
+    EXPECT_EQ(ev.raycast({640, 360}), panel) << "held: where it was laid out";
+    ui.holdLayout(false);
+    frame();
+    EXPECT_EQ(ev.raycast({640, 360}), nullptr);
+    EXPECT_EQ(ev.raycast({1040, 360}), panel);
+}
+
 TEST_F(UiTest, EventsGoToTheNearestHandlerAboveTheGraphicHit) {
     eng::Object* root = canvas();
     eng::Object* buttonObj = element("Play", root, {0.5f, 0.5f}, {300, 100});
