@@ -103,6 +103,18 @@ void readAppInfo(const std::string& contentDir) {
 }
 }  // namespace
 
+eng::SettingsStore& GameRuntime::openStore(const Options& options) {
+    finishPreparing();
+    if (!storeOpened_) {
+        eng::StartupTrace::Span phase("settings store");
+        store_.setDurability(options.scratchStore ? eng::SettingsStore::Durability::Scratch
+                                                  : eng::SettingsStore::Durability::Durable);
+        store_.open(dataDirOf(options));
+        storeOpened_ = true;
+    }
+    return store_;
+}
+
 bool GameRuntime::start(const Options& options, std::string* error) {
     finishPreparing();
     options_ = options;
@@ -114,13 +126,7 @@ bool GameRuntime::start(const Options& options, std::string* error) {
     engine_ = std::make_unique<eng::Engine>();
     engine_->random().setSeed(options.seed);
 
-    if (!storeOpened_) {
-        eng::StartupTrace::Span phase("settings store");
-        store_.setDurability(options.scratchStore ? eng::SettingsStore::Durability::Scratch
-                                                  : eng::SettingsStore::Durability::Durable);
-        store_.open(dataDirOf(options));
-        storeOpened_ = true;
-    }
+    openStore(options);
     eng::PlayerPrefs::setStore(&store_);
 
     bool headless = options.mode != Options::Mode::Play;

@@ -25,6 +25,9 @@ class GameRuntime {
     // overlap; start() then waits for it. Without it, start() opens the store itself and the
     // rest is made when first used, with the same result.
     void prepare(const Options& options);
+    // Opens the settings store of options' data folder now, unless prepare() or an earlier call
+    // did, so that a caller can put values in it before start() loads the first scene.
+    eng::SettingsStore& openStore(const Options& options);
     // Opens the store, creates the systems and loads the build list and the first scene.
     // False with *error (for the user, one line) when something the run needs is missing.
     bool start(const Options& options, std::string* error);

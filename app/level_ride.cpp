@@ -196,39 +196,32 @@ RideResult ride(const RideSetup& setup, const std::vector<ScriptEvent>& script, 
         content = own;
         scene = kOwnScene;
     }
-    // A fresh store that holds only the level to play.
-    const std::string data = temp.path() + "/data";
-    {
-        eng::SettingsStore store;
-        store.setDurability(eng::SettingsStore::Durability::Scratch);
-        if (!store.open(data)) {
-            result.error = "cannot open a settings store in " + data;
-            return result;
-        }
-        store.setInt(game::keys::kLevel, setup.level);
-        store.setInt(game::keys::kLevelUnlock, setup.level);
-        if (setup.challenge) {
-            // As the Challenge menu leaves it, with the first bike and nothing upgraded.
-            const game::UpgradeTuning tuning;
-            store.setString(game::keys::kLevelName, setup.scene);
-            store.setInt(game::keys::kPlayerIndex, 0);
-            store.setInt(tuning.SpeedUpgradeKey, 0);
-            store.setInt(tuning.GripUpgradeKey, 0);
-        }
-        store.flush();
-        store.close();
-    }
-
     Options options;
     options.mode = Options::Mode::Headless;
-    options.dataDir = data;
+    options.dataDir = temp.path() + "/data";
     options.contentDir = content;
     options.scene = scene;
     options.fps = setup.fps;
     options.quiet = true;
     options.scratchStore = true;  // thrown away with the ride
-    eng::Log::clear();
     GameRuntime rt;
+    // A fresh store that holds only the level to play, filled before the game reads it.
+    eng::SettingsStore& store = rt.openStore(options);
+    if (!store.isOpen()) {
+        result.error = "cannot open a settings store in " + options.dataDir;
+        return result;
+    }
+    store.setInt(game::keys::kLevel, setup.level);
+    store.setInt(game::keys::kLevelUnlock, setup.level);
+    if (setup.challenge) {
+        // As the Challenge menu leaves it, with the first bike and nothing upgraded.
+        const game::UpgradeTuning tuning;
+        store.setString(game::keys::kLevelName, setup.scene);
+        store.setInt(game::keys::kPlayerIndex, 0);
+        store.setInt(tuning.SpeedUpgradeKey, 0);
+        store.setInt(tuning.GripUpgradeKey, 0);
+    }
+    eng::Log::clear();
     if (!rt.start(options, &result.error)) return result;
     HeadlessRunner runner(rt);
     runner.setScript(script);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -154,17 +155,35 @@ int levelCount(const std::string& contentDir) {
     return n;
 }
 
-std::string sceneFor(const std::string& contentDir, int level) {
+namespace {
+// The level set size of a GamePlay scene file's text. Every ride asks, and parsing the scene
+// costs more than a short ride's first frames, so the last text read is kept with its answer.
+size_t levelSetSizeOf(const std::string& text) {
+    static std::string lastText;
+    static size_t lastSize = 0;
+    static bool known = false;
+    if (known && text == lastText) return lastSize;
+    size_t n = 0;
     try {
-        std::ifstream in(contentDir + "/scenes/GamePlay.json");
-        if (!in) return "";
-        auto scene = nlohmann::json::parse(in, nullptr, true, true);
+        auto scene = nlohmann::json::parse(text, nullptr, true, true);
         auto objects = scene.find("objects");  // not value(): that copies, and copying recurses
-        if (objects != scene.end() && int(levelSetSize(*objects)) >= level) return "GamePlay";
+        if (objects != scene.end()) n = levelSetSize(*objects);
     } catch (const std::exception&) {
         // A scene that cannot be read is reported when it is loaded; here it just is not used.
     }
-    return "";
+    lastText = text;
+    lastSize = n;
+    known = true;
+    return n;
+}
+}  // namespace
+
+std::string sceneFor(const std::string& contentDir, int level) {
+    std::ifstream in(contentDir + "/scenes/GamePlay.json", std::ios::binary);
+    if (!in) return "";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return "";
+    return int(levelSetSizeOf(text)) >= level ? "GamePlay" : "";
 }
 
 LevelCheck checkLevel(const std::string& contentDir, int level, bool trivial) {

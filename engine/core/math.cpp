@@ -4,16 +4,22 @@
 
 namespace eng {
 
-Quat Quat::angleAxis(float degrees, Vec3 axis) {
-    Vec3 n = axis.normalized();
+namespace {
+// A turn about an axis of length one, which normalising would leave exactly as it is.
+Quat turnAboutUnitAxis(float degrees, Vec3 n) {
     float h = degrees * kDeg2Rad * 0.5f;
     float s = std::sin(h);
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
+}  // namespace
+
+Quat Quat::angleAxis(float degrees, Vec3 axis) {
+    return turnAboutUnitAxis(degrees, axis.normalized());
+}
 
 Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
-    return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) *
-           angleAxis(zDeg, Vec3::forward());
+    return turnAboutUnitAxis(yDeg, Vec3::up()) * turnAboutUnitAxis(xDeg, Vec3::right()) *
+           turnAboutUnitAxis(zDeg, Vec3::forward());
 }
 
 namespace {

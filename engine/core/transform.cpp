@@ -1,58 +1,76 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 #include "engine/core/object.h"
 
 namespace eng {
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+namespace {
+// A stamp no other computation has had. Each thread counts on its own (a shared atomic counter
+// cost more than many a recomputation), in a range of its own.
+uint64_t nextWorldStamp() {
+    static std::atomic<uint64_t> threads{0};
+    thread_local uint64_t last = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+    return ++last;
+}
+
+// Equal bit for bit (so a negative zero or a NaN counts as a change of value, as it can change
+// what the computation gives).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+    constexpr size_t n = sizeof(T) / sizeof(uint32_t);
+    uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    uint32_t diff = 0;
+    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+}  // namespace
+
+const Transform::WorldPose& Transform::world() const {
+    WorldCache& c = world_;
+    const WorldPose* up = parent_ ? &parent_->world() : nullptr;
+    const uint64_t parentStamp = parent_ ? parent_->world_.stamp : 0;
+    if (c.stamp != 0 && c.parent == parent_ && c.parentStamp == parentStamp &&
+        sameBits(c.localPosition, localPosition_) && sameBits(c.localRotation, localRotation_) &&
+        sameBits(c.localScale, localScale_))
+        return c.pose;
+    if (!up) {
+        c.pose = {localPosition_, localRotation_, localScale_};
+    } else {
+        const WorldPose& w = *up;
+        c.pose = {w.position + w.rotation * Vec3::scale(w.scale, localPosition_),
+                  (w.rotation * localRotation_).normalized(), Vec3::scale(w.scale, localScale_)};
+    }
+    c.localPosition = localPosition_;
+    c.localRotation = localRotation_;
+    c.localScale = localScale_;
+    c.parent = parent_;
+    c.parentStamp = parentStamp;
+    c.stamp = nextWorldStamp();
+    return c.pose;
 }
 
 void Transform::setPosition(Vec3 p) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
-}
-
 void Transform::setRotation(Quat q) {
     setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q);
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
-}
-
-namespace {
-// World position, rotation and scale in one walk up the parents, with the same arithmetic as
-// position(), rotation() and lossyScale() each do on their own (which, for a position, walks
-// the parents again at every level).
-struct WorldPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-};
-
-WorldPose worldPose(const Transform& t) {
-    const Transform* parent = t.parent();
-    if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};
-    const WorldPose w = worldPose(*parent);
-    return {w.position + w.rotation * Vec3::scale(w.scale, t.localPosition()),
-            (w.rotation * t.localRotation()).normalized(), Vec3::scale(w.scale, t.localScale())};
-}
-}  // namespace
-
 Vec3 Transform::transformPoint(Vec3 local) const {
-    const WorldPose w = worldPose(*this);
+    const WorldPose& w = world();
     return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    const WorldPose w = worldPose(*this);
+    const WorldPose& w = this->world();
     Vec3 s = w.scale;
     Vec3 d = w.rotation.inverse() * (world - w.position);
     auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };

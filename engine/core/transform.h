@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the tree of objects.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,13 +32,13 @@ class Transform final : public Component {
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
-    Vec3 position() const;
+    Vec3 position() const { return world().position; }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return world().rotation; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return world().scale; }
     void setPositionAndRotation(Vec3 p, Quat q) {
         setPosition(p);
         setRotation(q);
@@ -75,6 +76,15 @@ class Transform final : public Component {
     unsigned version() const { return version_; }
 
   private:
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    // The world pose as the walk up the parents computes it, remembered until this
+    // transform's local values, its parent or the parent's world pose change.
+    const WorldPose& world() const;
+
     void touch() { ++version_; }
     friend class Object;
     friend class Engine;
@@ -85,6 +95,20 @@ class Transform final : public Component {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned version_ = 0;
+
+    // What world() last computed and from what. The local values are compared bit for bit
+    // rather than tracked through the setters, because the scene builder writes them directly.
+    // A stamp is unique to one computation, so a child sees when its parent's pose was redone.
+    struct WorldCache {
+        Vec3 localPosition;
+        Quat localRotation;
+        Vec3 localScale;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        uint64_t stamp = 0;  // 0: nothing computed yet
+        WorldPose pose;
+    };
+    mutable WorldCache world_;
 };
 
 }  // namespace eng

@@ -14,12 +14,6 @@ const OpInfo* TypeInfo::findOp(std::string_view op) const {
     return nullptr;
 }
 
-bool TypeInfo::isA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        if (t == &other) return true;
-    return false;
-}
-
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
     return registry;

@@ -30,7 +30,11 @@ struct TypeInfo {
 
     // The operation of that name on this type or the nearest base that has it.
     const OpInfo* findOp(std::string_view op) const;
-    bool isA(const TypeInfo& other) const;
+    bool isA(const TypeInfo& other) const {
+        for (const TypeInfo* t = this; t; t = t->base)
+            if (t == &other) return true;
+        return false;
+    }
     // Fields of the whole chain, base first.
     std::vector<const FieldInfo*> allFields() const;
     const FieldInfo* findField(std::string_view name) const;
