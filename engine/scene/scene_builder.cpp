@@ -11,9 +11,44 @@
 namespace eng {
 
 namespace {
-constexpr std::array<std::string_view, 10> kObjectKeys = {
+enum ObjectKey {
+    kName,
+    kTag,
+    kActive,
+    kPosition,
+    kRotation,
+    kScale,
+    kComponents,
+    kChildren,
+    kTemplate,
+    kOverrides,
+    kObjectKeyCount
+};
+constexpr std::array<std::string_view, kObjectKeyCount> kObjectKeys = {
     "name",  "tag",        "active",   "position", "rotation",
     "scale", "components", "children", "template", "overrides"};
+
+// An object description's members by key, found in one pass over them, and the first key that
+// is none of these, if any.
+struct ObjectMembers {
+    std::array<const JsonValue*, kObjectKeyCount> at{};
+    std::string_view unknown;
+    bool hasUnknown = false;
+    explicit ObjectMembers(const JsonValue& j) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string_view key = it.key();
+            size_t k = 0;
+            while (k < kObjectKeyCount && kObjectKeys[k] != key) ++k;
+            if (k < kObjectKeyCount) {
+                at[k] = &*it;
+            } else if (!hasUnknown) {
+                unknown = key;
+                hasUnknown = true;
+            }
+        }
+    }
+    const JsonValue* operator[](ObjectKey k) const { return at[k]; }
+};
 
 // How many levels deep an object tree reaches (a lone object is 1).
 int treeDepth(const Object& o) {
@@ -106,7 +141,8 @@ Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
     ctx_.field.clear();
     if (!j.is_object()) ctx_.fail("expected an object description, got " + describeJson(j));
     std::string name = "Object";
-    const JsonValue* nameValue = j.find("name");
+    const ObjectMembers m(j);
+    const JsonValue* nameValue = m[kName];
     if (nameValue) {
         if (!nameValue->is_string()) {
             ctx_.field = "name";
@@ -116,15 +152,14 @@ Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
     }
     std::string_view path = paths_.join(parentPath, name);
     ctx_.objectPath = path;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
-            ctx_.field = it.key();
-            ctx_.fail("unknown key");
-        }
+    if (m.hasUnknown) {
+        ctx_.field = m.unknown;
+        ctx_.fail("unknown key");
+    }
 
     Object* o = nullptr;
-    const JsonValue* templateName = j.find("template");
-    const JsonValue* components = j.find("components");
+    const JsonValue* templateName = m[kTemplate];
+    const JsonValue* components = m[kComponents];
     if (templateName) {
         ctx_.field = "template";
         if (!templateName->is_string()) ctx_.fail("expected a template name");
@@ -158,31 +193,31 @@ Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
         }
     }
     Transform& t = o->transform();
-    if (const JsonValue* v = j.find("tag")) {
+    if (const JsonValue* v = m[kTag]) {
         ctx_.field = "tag";
         std::string tag;
         FieldCodec<std::string>::read(*v, tag, ctx_);
         o->setTag(std::move(tag));
     }
-    if (const JsonValue* v = j.find("active")) {
+    if (const JsonValue* v = m[kActive]) {
         ctx_.field = "active";
         bool a = true;
         FieldCodec<bool>::read(*v, a, ctx_);
         o->activeSelf_ = a;
     }
-    if (const JsonValue* v = j.find("position")) {
+    if (const JsonValue* v = m[kPosition]) {
         ctx_.field = "position";
         Vec3 p;
         FieldCodec<Vec3>::read(*v, p, ctx_);
         t.localPosition_ = p;
     }
-    if (const JsonValue* v = j.find("rotation")) {
+    if (const JsonValue* v = m[kRotation]) {
         ctx_.field = "rotation";
         Quat q;
         FieldCodec<Quat>::read(*v, q, ctx_);
         t.localRotation_ = q;
     }
-    if (const JsonValue* v = j.find("scale")) {
+    if (const JsonValue* v = m[kScale]) {
         ctx_.field = "scale";
         Vec3 sc;
         FieldCodec<Vec3>::read(*v, sc, ctx_);
@@ -192,13 +227,13 @@ Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
     if (templateName) {
         // The copied tree's objects can be referenced by path like any other.
         registerPaths(*o, parentPath);
-        if (const JsonValue* v = j.find("overrides")) applyOverrides(*o, *v);
+        if (const JsonValue* v = m[kOverrides]) applyOverrides(*o, *v);
     } else {
         paths_.insert(path, o);
         built_.push_back(o);
         if (components) buildComponents(*o, *components);
     }
-    if (const JsonValue* children = j.find("children")) {
+    if (const JsonValue* children = m[kChildren]) {
         ctx_.field = "children";
         if (!children->is_array()) ctx_.fail("expected a list of objects");
         // Checked before going down: a file nested thousands deep must not exhaust the stack.
