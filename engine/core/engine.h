@@ -79,8 +79,9 @@ class Engine {
     size_t ownedObjectCount() const { return owned_.size(); }
 
     // Builds an object with no components but a transform; it is not yet active in the
-    // scene until activate() (loaders fill in components and fields in between).
-    Object* newObject(std::string name, bool asTemplate);
+    // scene until activate() (loaders fill in components and fields in between). `components`
+    // is how many it will hold, the transform included, when the caller knows.
+    Object* newObject(std::string name, bool asTemplate, size_t components = 1);
     // Gives the engine ownership of a built object tree and, when it is a scene object,
     // runs awake and onEnable on everything active in it.
     void adopt(Object* root);

@@ -10,8 +10,9 @@
 
 namespace eng {
 
-Object* Engine::newObject(std::string name, bool asTemplate) {
+Object* Engine::newObject(std::string name, bool asTemplate, size_t components) {
     auto obj = std::unique_ptr<Object>(new Object());
+    obj->components_.reserve(components);
     obj->name_ = std::move(name);
     obj->template_ = asTemplate;
     obj->id_ = nextObjectId_++;

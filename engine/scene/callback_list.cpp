@@ -112,7 +112,7 @@ void FieldCodec<CallbackList>::read(const JsonValue& j, CallbackList& v, LoadCon
         std::string objectPath = c.objectPath, field = c.field;
         size_t index = i;
         CallbackList* list = &v;
-        c.fixups.push_back([ctx, objectPath, field, index, list, type] {
+        c.defer([ctx, objectPath, field, index, list, type] {
             Object* t = list->calls()[index].target.get();
             if (t && !t->getComponent(*type)) {
                 ctx->objectPath = objectPath;

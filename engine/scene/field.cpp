@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace eng {
@@ -13,6 +14,43 @@ void LoadContext::fail(const std::string& message) const {
     if (!field.empty()) text += ", field '" + field + "'";
     text += ": " + message;
     throw SceneError(text);
+}
+
+void LoadContext::defer(std::function<void()> work) {
+    work_.emplace_back(references_.size(), std::move(work));
+}
+
+void LoadContext::deferReference(void* slot, ReferenceSetter set, std::string_view path,
+                                 const TypeInfo* type) {
+    Reference r{slot,
+                set,
+                type,
+                texts_.size(),
+                uint32_t(path.size()),
+                uint32_t(objectPath.size()),
+                uint32_t(field.size())};
+    texts_.append(path).append(objectPath).append(field);
+    references_.push_back(r);
+}
+
+void LoadContext::runDeferred() {
+    size_t nextReference = 0, nextWork = 0;
+    while (nextReference < references_.size() || nextWork < work_.size()) {
+        if (nextWork < work_.size() && work_[nextWork].first <= nextReference) {
+            auto work = std::move(work_[nextWork++].second);
+            work();
+            continue;
+        }
+        const Reference r = references_[nextReference++];
+        const std::string_view texts(texts_);
+        const std::string_view path = texts.substr(r.at, r.pathSize);
+        objectPath.assign(texts.substr(r.at + r.pathSize, r.objectPathSize));
+        field.assign(texts.substr(r.at + r.pathSize + r.objectPathSize, r.fieldSize));
+        r.set(r.slot, findPath(path), r.type, path, *this);
+    }
+    references_.clear();
+    work_.clear();
+    texts_.clear();
 }
 
 std::string describeJson(const JsonValue& j) {
@@ -134,21 +172,51 @@ void FieldCodec<Color>::read(const JsonValue& j, Color& v, LoadContext& c) {
     c.fail("expected a colour [r, g, b, a] or \"#rrggbb\", got " + describeJson(j));
 }
 
-void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const JsonValue& j,
-                LoadContext& ctx, const std::vector<std::string>& reservedKeys) {
-    std::string base = ctx.field;
+FieldTable::FieldTable(const std::vector<const FieldInfo*>& fields) {
+    byName_.reserve(fields.size());
+    for (const FieldInfo* f : fields) byName_.emplace_back(f->name, f);
+    // Stable, so of equal names the later stays behind; only that one is kept.
+    std::stable_sort(byName_.begin(), byName_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < byName_.size(); ++i) {
+        if (i + 1 < byName_.size() && byName_[i].first == byName_[i + 1].first) continue;
+        byName_[kept++] = byName_[i];
+    }
+    byName_.resize(kept);
+}
+
+const FieldInfo* FieldTable::find(std::string_view name) const {
+    if (byName_.size() <= 16) {
+        // A type has a handful of fields: the length and first letter rule out nearly all.
+        for (const auto& [n, f] : byName_)
+            if (n.size() == name.size() &&
+                (n.empty() ||
+                 (n[0] == name[0] && std::memcmp(n.data(), name.data(), n.size()) == 0)))
+                return f;
+        return nullptr;
+    }
+    auto at = std::lower_bound(byName_.begin(), byName_.end(), name,
+                               [](const auto& f, std::string_view n) { return f.first < n; });
+    return at != byName_.end() && at->first == name ? at->second : nullptr;
+}
+
+void readFields(void* owner, const FieldTable& fields, const JsonValue& j, LoadContext& ctx,
+                std::initializer_list<std::string_view> reservedKeys) {
+    // The field's name is put after the caller's in place, so no text is made per field.
+    const size_t base = ctx.field.size();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string_view key = it.key();
         if (std::find(reservedKeys.begin(), reservedKeys.end(), key) != reservedKeys.end())
             continue;
-        const FieldInfo* f = nullptr;
-        for (auto* x : fields)
-            if (x->name == key) f = x;
-        ctx.field = base.empty() ? std::string(key) : base + "." + std::string(key);
+        const FieldInfo* f = fields.find(key);
+        ctx.field.resize(base);
+        if (base) ctx.field += '.';
+        ctx.field += key;
         if (!f) ctx.fail("unknown field");
         f->read(owner, *it, ctx);
     }
-    ctx.field = base;
+    ctx.field.resize(base);
 }
 
 Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields) {

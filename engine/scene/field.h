@@ -9,10 +9,13 @@
 // That one declaration drives loading from scene and template files, copying, the state dump,
 // and reflection at run time (get and set by name). A field's default is its initial value in
 // the class. Value types are handled by FieldCodec<T>; specialise it for new types.
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -36,13 +39,37 @@ struct LoadContext {
     std::string objectPath;
     std::string field;
     // Resolves a path of object names within the file being loaded ("Canvas/Panel/Play").
-    std::function<Object*(const std::string&)> findPath;
+    std::function<Object*(std::string_view)> findPath;
     // Loads (once) and returns the root of a template by name ("bikes/Bike0").
     std::function<Object*(const std::string&)> findTemplate;
-    // Work that must wait until every object of the file exists (references).
-    std::vector<std::function<void()>> fixups;
 
     [[noreturn]] void fail(const std::string& message) const;
+
+    // Work that must wait until every object of the file exists. Deferred work and references
+    // run in the order they were asked for, with objectPath and field as they were then for a
+    // reference (work sets its own); work may defer more.
+    void defer(std::function<void()> work);
+    // Sets `slot` (a reference field) to the object at `path` in the file, or fails: the
+    // setter gets the object found by path (null for none).
+    using ReferenceSetter = void (*)(void* slot, Object* found, const TypeInfo* type,
+                                     std::string_view path, LoadContext& ctx);
+    void deferReference(void* slot, ReferenceSetter set, std::string_view path,
+                        const TypeInfo* type);
+    void runDeferred();
+
+  private:
+    struct Reference {
+        void* slot;
+        ReferenceSetter set;
+        const TypeInfo* type;
+        // Where the path, the object path and the field lie in texts_.
+        size_t at;
+        uint32_t pathSize, objectPathSize, fieldSize;
+    };
+    std::vector<Reference> references_;
+    // Work with the number of references asked for before it.
+    std::vector<std::pair<size_t, std::function<void()>>> work_;
+    std::string texts_;  // the references' texts, end to end, in one allocation
 };
 
 // Maps originals to copies while an object tree is copied.
@@ -162,9 +189,21 @@ RecordReflector<T>& RecordReflector<T>::field(const char* name, M T::*member) {
     return *this;
 }
 
+// A type's or a record's fields by name: of two fields of one name (a type's own and its
+// base's), the later in the list counts.
+class FieldTable {
+  public:
+    explicit FieldTable(const std::vector<const FieldInfo*>& fields);
+    const FieldInfo* find(std::string_view name) const;
+
+  private:
+    std::vector<std::pair<std::string_view, const FieldInfo*>> byName_;  // sorted by name
+};
+
 // Reads every field of a record or component from a JSON object; unknown keys are errors.
-void readFields(void* owner, const std::vector<const FieldInfo*>& fields, const JsonValue& j,
-                LoadContext& ctx, const std::vector<std::string>& reservedKeys = {});
+// Keys in `reservedKeys` are left to the caller.
+void readFields(void* owner, const FieldTable& fields, const JsonValue& j, LoadContext& ctx,
+                std::initializer_list<std::string_view> reservedKeys = {});
 Json writeFields(const void* owner, const std::vector<const FieldInfo*>& fields);
 void copyFields(void* dst, const void* src, const std::vector<const FieldInfo*>& fields,
                 const CopyContext& ctx);

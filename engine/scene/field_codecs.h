@@ -278,12 +278,13 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) c.fail("expected a list, got " + describeJson(j));
         v.clear();
         v.resize(j.size());  // sized first: references fill elements in place later
-        std::string base = c.field;
+        const size_t base = c.field.size();
         for (size_t i = 0; i < j.size(); ++i) {
-            c.field = base + "[" + std::to_string(i) + "]";
+            c.field.resize(base);
+            c.field.append("[").append(std::to_string(i)).append("]");
             FieldCodec<T>::read(j[i], v[i], c);
         }
-        c.field = base;
+        c.field.resize(base);
     }
     static Json write(const std::vector<T>& v) {
         Json a = Json::array();
@@ -313,18 +314,17 @@ struct FieldCodec<Ref<T>> {
     }
     static void read(const JsonValue& j, Ref<T>& v, LoadContext& c) {
         v.reset();
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
-        Object* target = nullptr;
-        std::string what;
+        if (j.is_null() || (j.is_string() && j.str().empty())) return;
         if (j.is_object() && j.contains("template") && j["template"].is_string()) {
-            what = "template " + j["template"].get<std::string>();
-            target = c.findTemplate(j["template"].get<std::string>());
-            if (!target) c.fail("reference to nothing: no " + what);
-            assign(v, target, what, c);
+            const std::string name = j["template"].get<std::string>();
+            Object* target = c.findTemplate(name);
+            if (!target) c.fail("reference to nothing: no template " + name);
+            assign(
+                v, target, [&] { return "template " + name; }, c);
             return;
         }
         const TypeInfo* type = nullptr;
-        std::string path;
+        std::string_view path;
         if constexpr (!std::is_same_v<T, Object> && !std::is_same_v<T, Transform>) {
             if (j.is_object() && j.contains("object")) {
                 for (auto it = j.begin(); it != j.end(); ++it)
@@ -332,7 +332,7 @@ struct FieldCodec<Ref<T>> {
                         c.fail("unknown key '" + std::string(it.key()) +
                                "' in a reference {object, type}");
                 if (!j["object"].is_string()) c.fail("expected an object path in \"object\"");
-                path = j["object"].get<std::string>();
+                path = j["object"].str();
                 if (j.contains("type")) {
                     if (!j["type"].is_string()) c.fail("expected a component type in \"type\"");
                     std::string name = j["type"].get<std::string>();
@@ -345,20 +345,20 @@ struct FieldCodec<Ref<T>> {
         }
         if (path.empty()) {
             if (!j.is_string()) c.fail("expected an object path, got " + describeJson(j));
-            path = j.get<std::string>();
+            path = j.str();
         }
-        Ref<T>* slot = &v;
-        LoadContext* ctx = &c;  // outlives its fixups
-        std::string objectPath = c.objectPath, field = c.field;
-        c.fixups.push_back([slot, path, type, ctx, objectPath, field] {
-            ctx->objectPath = objectPath;
-            ctx->field = field;
-            Object* o = ctx->findPath(path);
-            if (!o) ctx->fail("reference to nothing: no object '" + path + "'");
-            assign(*slot, o, "object '" + path + "'", *ctx, type);
-        });
+        c.deferReference(&v, &resolve, path, type);
     }
-    static void assign(Ref<T>& v, Object* o, const std::string& what, const LoadContext& c,
+    // Once the whole file is built: the object found at the path, or a fault.
+    static void resolve(void* slot, Object* found, const TypeInfo* type, std::string_view path,
+                        LoadContext& c) {
+        auto what = [path] { return "object '" + std::string(path) + "'"; };
+        if (!found) c.fail("reference to nothing: no " + what());
+        assign(*static_cast<Ref<T>*>(slot), found, what, c, type);
+    }
+    // `what` names the target for a message: "template bikes/Bike0", "object 'Canvas/Play'".
+    template <class What>
+    static void assign(Ref<T>& v, Object* o, const What& what, const LoadContext& c,
                        const TypeInfo* type = nullptr) {
         if constexpr (std::is_same_v<T, Object>) {
             v.reset(o);
@@ -367,7 +367,7 @@ struct FieldCodec<Ref<T>> {
         } else {
             T* comp = type ? dynamic_cast<T*>(o->getComponent(*type)) : o->getComponent<T>();
             if (!comp)
-                c.fail("reference to nothing: " + what + " has no " +
+                c.fail("reference to nothing: " + what() + " has no " +
                        (type ? type->name : T::staticType().name));
             v.reset(comp);
         }
@@ -411,13 +411,19 @@ const std::vector<const FieldInfo*>& recordFields() {
     return fields;
 }
 
+template <class T>
+const FieldTable& recordFieldTable() {
+    static const FieldTable table(recordFields<T>());
+    return table;
+}
+
 template <ReflectedRecord T>
 struct FieldCodec<T> {
     static constexpr FieldKind kind = FieldKind::Record;
     static std::string typeName() { return "record"; }
     static void read(const JsonValue& j, T& v, LoadContext& c) {
         if (!j.is_object()) c.fail("expected an object, got " + describeJson(j));
-        readFields(&v, recordFields<T>(), j, c);
+        readFields(&v, recordFieldTable<T>(), j, c);
     }
     static Json write(const T& v) { return writeFields(&v, recordFields<T>()); }
     static void copy(T& d, const T& s, const CopyContext& ctx) {

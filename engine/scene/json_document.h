@@ -182,6 +182,10 @@ class JsonDocument {
   private:
     friend class JsonTreeBuilder;
     struct Storage;
+    // Parses a file's bytes in the buffer that holds them, followed by zero bytes; `original` is
+    // the text as it was, for messages (null: the file `name` is read again to place a fault).
+    static JsonDocument parseInPlace(std::unique_ptr<char[]> text, size_t size,
+                                     const std::string& name, const std::string_view* original);
     std::unique_ptr<Storage> storage_;
     JsonValue root_;
 };

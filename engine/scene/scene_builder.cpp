@@ -1,6 +1,8 @@
 #include "engine/scene/scene_builder.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -9,10 +11,44 @@
 namespace eng {
 
 namespace {
-const std::vector<std::string> kObjectKeys = {"name",     "tag",      "active",     "position",
-                                              "rotation", "scale",    "components", "children",
-                                              "template", "overrides"};
-const std::vector<std::string> kComponentKeys = {"type", "enabled"};
+enum ObjectKey {
+    kName,
+    kTag,
+    kActive,
+    kPosition,
+    kRotation,
+    kScale,
+    kComponents,
+    kChildren,
+    kTemplate,
+    kOverrides,
+    kObjectKeyCount
+};
+constexpr std::array<std::string_view, kObjectKeyCount> kObjectKeys = {
+    "name",  "tag",        "active",   "position", "rotation",
+    "scale", "components", "children", "template", "overrides"};
+
+// An object description's members by key, found in one pass over them, and the first key that
+// is none of these, if any.
+struct ObjectMembers {
+    std::array<const JsonValue*, kObjectKeyCount> at{};
+    std::string_view unknown;
+    bool hasUnknown = false;
+    explicit ObjectMembers(const JsonValue& j) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string_view key = it.key();
+            size_t k = 0;
+            while (k < kObjectKeyCount && kObjectKeys[k] != key) ++k;
+            if (k < kObjectKeyCount) {
+                at[k] = &*it;
+            } else if (!hasUnknown) {
+                unknown = key;
+                hasUnknown = true;
+            }
+        }
+    }
+    const JsonValue* operator[](ObjectKey k) const { return at[k]; }
+};
 
 // How many levels deep an object tree reaches (a lone object is 1).
 int treeDepth(const Object& o) {
@@ -26,10 +62,7 @@ int treeDepth(const Object& o) {
 SceneBuilder::SceneBuilder(Engine& engine, std::string file, TemplateSource templates)
     : engine_(engine) {
     ctx_.file = std::move(file);
-    ctx_.findPath = [this](const std::string& path) -> Object* {
-        auto it = paths_.find(path);
-        return it == paths_.end() ? nullptr : it->second;
-    };
+    ctx_.findPath = [this](std::string_view path) { return paths_.find(path); };
     // A fault inside a template is reported from where the template is used as well.
     ctx_.findTemplate = [this,
                          templates = std::move(templates)](const std::string& name) -> Object* {
@@ -84,38 +117,53 @@ Object* SceneBuilder::buildTemplate(const JsonValue& root) {
     return roots_.front();
 }
 
-void SceneBuilder::registerPaths(Object& o, const std::string& parentPath) {
-    std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
-    paths_.emplace(path, &o);  // the first object of a path wins
+void SceneBuilder::registerPaths(Object& o, std::string_view parentPath) {
+    const std::string_view path = paths_.join(parentPath, o.name());
+    paths_.insert(path, &o);  // the first object of a path wins
     built_.push_back(&o);
     for (auto* c : o.transform().children()) registerPaths(c->gameObject(), path);
 }
 
+const SceneBuilder::ComponentType* SceneBuilder::componentType(std::string_view name) {
+    auto it = types_.find(name);
+    if (it != types_.end()) return it->second.get();
+    const TypeInfo* type = TypeRegistry::instance().find(name);
+    if (!type) return nullptr;
+    auto entry = std::make_unique<ComponentType>(
+        ComponentType{std::string(name), type, FieldTable(type->allFields())});
+    const ComponentType* out = entry.get();
+    types_.emplace(out->name, std::move(entry));
+    return out;
+}
+
 Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
-                                  const std::string& parentPath, bool asTemplate, int depth) {
+                                  std::string_view parentPath, bool asTemplate, int depth) {
     ctx_.field.clear();
     if (!j.is_object()) ctx_.fail("expected an object description, got " + describeJson(j));
     std::string name = "Object";
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) {
+    const ObjectMembers m(j);
+    const JsonValue* nameValue = m[kName];
+    if (nameValue) {
+        if (!nameValue->is_string()) {
             ctx_.field = "name";
             ctx_.fail("expected text");
         }
-        name = j["name"].get<std::string>();
+        name = nameValue->str();
     }
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    std::string_view path = paths_.join(parentPath, name);
     ctx_.objectPath = path;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
-            ctx_.field = it.key();
-            ctx_.fail("unknown key");
-        }
+    if (m.hasUnknown) {
+        ctx_.field = m.unknown;
+        ctx_.fail("unknown key");
+    }
 
     Object* o = nullptr;
-    if (j.contains("template")) {
+    const JsonValue* templateName = m[kTemplate];
+    const JsonValue* components = m[kComponents];
+    if (templateName) {
         ctx_.field = "template";
-        if (!j["template"].is_string()) ctx_.fail("expected a template name");
-        std::string tname = j["template"].get<std::string>();
+        if (!templateName->is_string()) ctx_.fail("expected a template name");
+        std::string tname = templateName->get<std::string>();
         Object* source = ctx_.findTemplate ? ctx_.findTemplate(tname) : nullptr;
         if (!source) ctx_.fail("reference to nothing: no template '" + tname + "'");
         if (depth - 1 + treeDepth(*source) > kMaxObjectDepth)
@@ -123,17 +171,19 @@ Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
                       std::to_string(kMaxObjectDepth) + " levels");
         o = copyObjectTree(engine_, *source, parent, asTemplate);
         if (!parent) roots_.push_back(o);
-        if (j.contains("name"))
+        if (nameValue)
             o->setName(name);
         else
-            name = o->name(), path = parentPath.empty() ? name : parentPath + "/" + name;
+            path = paths_.join(parentPath, o->name());
         ctx_.objectPath = path;
-        if (j.contains("components")) {
+        if (components) {
             ctx_.field = "components";
             ctx_.fail("a template copy cannot add components; use overrides");
         }
     } else {
-        o = engine_.newObject(name, asTemplate);
+        // Room for the transform and the listed components, so the list is not regrown.
+        const size_t count = 1 + (components && components->is_array() ? components->size() : 0);
+        o = engine_.newObject(std::move(name), asTemplate, count);
         if (parent) {
             o->transform_->parent_ = parent;
             parent->children_.push_back(o->transform_);
@@ -143,53 +193,53 @@ Object* SceneBuilder::buildObject(const JsonValue& j, Transform* parent,
         }
     }
     Transform& t = o->transform();
-    if (j.contains("tag")) {
+    if (const JsonValue* v = m[kTag]) {
         ctx_.field = "tag";
         std::string tag;
-        FieldCodec<std::string>::read(j["tag"], tag, ctx_);
-        o->setTag(tag);
+        FieldCodec<std::string>::read(*v, tag, ctx_);
+        o->setTag(std::move(tag));
     }
-    if (j.contains("active")) {
+    if (const JsonValue* v = m[kActive]) {
         ctx_.field = "active";
         bool a = true;
-        FieldCodec<bool>::read(j["active"], a, ctx_);
+        FieldCodec<bool>::read(*v, a, ctx_);
         o->activeSelf_ = a;
     }
-    if (j.contains("position")) {
+    if (const JsonValue* v = m[kPosition]) {
         ctx_.field = "position";
         Vec3 p;
-        FieldCodec<Vec3>::read(j["position"], p, ctx_);
+        FieldCodec<Vec3>::read(*v, p, ctx_);
         t.localPosition_ = p;
     }
-    if (j.contains("rotation")) {
+    if (const JsonValue* v = m[kRotation]) {
         ctx_.field = "rotation";
         Quat q;
-        FieldCodec<Quat>::read(j["rotation"], q, ctx_);
+        FieldCodec<Quat>::read(*v, q, ctx_);
         t.localRotation_ = q;
     }
-    if (j.contains("scale")) {
+    if (const JsonValue* v = m[kScale]) {
         ctx_.field = "scale";
-        Vec3 s;
-        FieldCodec<Vec3>::read(j["scale"], s, ctx_);
-        t.localScale_ = s;
+        Vec3 sc;
+        FieldCodec<Vec3>::read(*v, sc, ctx_);
+        t.localScale_ = sc;
     }
     ctx_.field.clear();
-    if (j.contains("template")) {
+    if (templateName) {
         // The copied tree's objects can be referenced by path like any other.
         registerPaths(*o, parentPath);
-        if (j.contains("overrides")) applyOverrides(*o, j["overrides"]);
+        if (const JsonValue* v = m[kOverrides]) applyOverrides(*o, *v);
     } else {
-        paths_.emplace(path, o);
+        paths_.insert(path, o);
         built_.push_back(o);
-        if (j.contains("components")) buildComponents(*o, j["components"]);
+        if (components) buildComponents(*o, *components);
     }
-    if (j.contains("children")) {
+    if (const JsonValue* children = m[kChildren]) {
         ctx_.field = "children";
-        if (!j["children"].is_array()) ctx_.fail("expected a list of objects");
+        if (!children->is_array()) ctx_.fail("expected a list of objects");
         // Checked before going down: a file nested thousands deep must not exhaust the stack.
-        if (!j["children"].empty() && depth >= kMaxObjectDepth)
+        if (!children->empty() && depth >= kMaxObjectDepth)
             ctx_.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-        for (auto& c : j["children"]) buildObject(c, &t, path, asTemplate, depth + 1);
+        for (auto& c : *children) buildObject(c, &t, path, asTemplate, depth + 1);
     }
     ctx_.objectPath = path;
     ctx_.field.clear();
@@ -201,26 +251,30 @@ void SceneBuilder::buildComponents(Object& o, const JsonValue& list) {
     if (!list.is_array()) ctx_.fail("expected a list of components");
     for (size_t i = 0; i < list.size(); ++i) {
         const JsonValue& c = list[i];
-        ctx_.field = "components[" + std::to_string(i) + "]";
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        char index[24];
+        const auto written = std::to_chars(index, index + sizeof index, i);
+        ctx_.field.assign("components[").append(index, written.ptr).append("]");
+        const JsonValue* typeName = c.find("type");
+        if (!c.is_object() || !typeName || !typeName->is_string())
             ctx_.fail("a component needs a \"type\"");
-        std::string tname = c["type"].get<std::string>();
-        const TypeInfo* type = TypeRegistry::instance().find(tname);
-        if (!type) ctx_.fail("unknown component type '" + tname + "'");
-        if (!type->create) ctx_.fail("component type '" + tname + "' cannot be placed in a scene");
-        Component* comp = nullptr;
+        const std::string_view tname = typeName->str();
+        const ComponentType* entry = componentType(tname);
+        if (!entry) ctx_.fail("unknown component type '" + std::string(tname) + "'");
+        const TypeInfo* type = entry->type;
+        if (!type->create)
+            ctx_.fail("component type '" + std::string(tname) + "' cannot be placed in a scene");
         if (type == &Transform::staticType()) {
             ctx_.fail("the transform is set with position, rotation and scale");
         }
-        comp = o.addComponent(*type);
-        if (c.contains("enabled")) {
-            ctx_.field = tname + ".enabled";
+        Component* comp = o.addComponent(*type);
+        if (const JsonValue* enabled = c.find("enabled")) {
+            ctx_.field.assign(tname).append(".enabled");
             bool e = true;
-            FieldCodec<bool>::read(c["enabled"], e, ctx_);
+            FieldCodec<bool>::read(*enabled, e, ctx_);
             comp->enabled_ = e;
         }
-        ctx_.field = tname;
-        readFields(static_cast<void*>(comp), type->allFields(), c, ctx_, kComponentKeys);
+        ctx_.field.assign(tname);
+        readFields(static_cast<void*>(comp), entry->fields, c, ctx_, {"type", "enabled"});
     }
     ctx_.field.clear();
 }
@@ -243,13 +297,13 @@ void SceneBuilder::applyOverrides(Object& root, const JsonValue& overrides) {
         if (!it->is_object()) ctx_.fail("expected {\"Type\": {fields}}");
         for (auto jt = it->begin(); jt != it->end(); ++jt) {
             ctx_.field = jt.key();
-            const TypeInfo* type = TypeRegistry::instance().find(jt.key());
-            if (!type) ctx_.fail("unknown component type");
-            Component* comp = target->getComponent(*type);
+            const ComponentType* entry = componentType(jt.key());
+            if (!entry) ctx_.fail("unknown component type");
+            Component* comp = target->getComponent(*entry->type);
             if (!comp)
                 ctx_.fail("reference to nothing: the object has no " + std::string(jt.key()));
             if (!jt->is_object()) ctx_.fail("expected an object of fields");
-            readFields(static_cast<void*>(comp), type->allFields(), *jt, ctx_, kComponentKeys);
+            readFields(static_cast<void*>(comp), entry->fields, *jt, ctx_, {"type", "enabled"});
             if (jt->contains("enabled")) {
                 ctx_.field = std::string(jt.key()) + ".enabled";
                 bool e = true;
@@ -262,12 +316,8 @@ void SceneBuilder::applyOverrides(Object& root, const JsonValue& overrides) {
 }
 
 void SceneBuilder::finish() {
-    // Fixups may add fixups (nested lists); run until none are left.
-    for (size_t i = 0; i < ctx_.fixups.size(); ++i) {
-        auto f = std::move(ctx_.fixups[i]);
-        f();
-    }
-    ctx_.fixups.clear();
+    // References and checks that needed the whole file (they may add more).
+    ctx_.runDeferred();
     // Editor-edit checks run once the whole file is in place.
     for (Object* o : built_)
         for (auto& c : o->components_) engine_.guarded("onValidate", [&] { c->onValidate(); });

@@ -12,11 +12,14 @@
 //   { "template": "bikes/Bike0", "name": "Bike", "position": [0, 1, 0],
 //     "overrides": { "Body": { "bikeController": { "MaxSpeed": 30 } } } }
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/scene/field.h"
+#include "engine/scene/path_table.h"
 
 namespace eng {
 
@@ -48,19 +51,28 @@ class SceneBuilder {
     static JsonDocument parseFile(const std::string& path);  // JSON with comments; SceneError
 
   private:
-    Object* buildObject(const JsonValue& j, Transform* parent, const std::string& parentPath,
+    // A component type named in the file, with its fields by name.
+    struct ComponentType {
+        std::string name;
+        const TypeInfo* type;
+        FieldTable fields;
+    };
+    Object* buildObject(const JsonValue& j, Transform* parent, std::string_view parentPath,
                         bool asTemplate, int depth);
     void buildComponents(Object& o, const JsonValue& list);
-    void registerPaths(Object& o, const std::string& parentPath);
+    void registerPaths(Object& o, std::string_view parentPath);
     void applyOverrides(Object& root, const JsonValue& overrides);
+    // The registered type of that name (null for none), looked up once per file.
+    const ComponentType* componentType(std::string_view name);
     void finish();
 
     Engine& engine_;
     bool asTemplate_ = false;
     LoadContext ctx_;
     std::vector<Object*> roots_;
-    std::unordered_map<std::string, Object*> paths_;
+    PathTable paths_;
     std::vector<Object*> built_;
+    std::unordered_map<std::string_view, std::unique_ptr<ComponentType>> types_;
 };
 
 // Copies an object tree; references inside the tree are redirected to the copies.

@@ -75,6 +75,62 @@ TEST(JsonDocument, FaultsNameTheLineAndColumn) {
     }
 }
 
+// Plain ASCII files take a short way through the reader; a byte that is not ASCII (here in a
+// closing comment) sends the same text through the full parser. Both ways must read the same
+// trees and refuse the same texts.
+TEST(JsonDocument, PlainFilesReadAsTheFullParserReadsThem) {
+    const std::string fullWay = "\n// \xc3\xa9";
+    auto dump = [](const std::string& text) {
+        return JsonDocument::parse(text, "x").root().toJson().dump();
+    };
+    const std::vector<std::string> good = {
+        R"({"b": [1, -2, 0, -0, 2.5, 1e5, 1E-5, -0.125e+2, 1.5e300, 1e-300], "a": {}})",
+        R"([[], {}, [[]], {"x": {"y": [true, false, null]}}])",
+        "/* a */ { // b\n \"k\" /**/ : /* c **/ [ 1 /*d*/ , 2 ] // e\n } /* f */",
+        R"({"k": 1, "j": 2, "k": 3, "text": "with spaces and / and * and // inside"})",
+        // Left to the full parser by the short way: escapes, long numbers, large exponents.
+        R"({"esc": "a\nb\u0041", "long": 123456789012345678901234567890, "big": 1e301})",
+        R"([18446744073709551615, 18446744073709551616, -9223372036854775809, 0.1])",
+        "\"just a text\"",
+        "  42  ",
+    };
+    for (const std::string& text : good) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(dump(text), dump(text + fullWay));
+    }
+    const std::vector<std::string> bad = {
+        "[1,]",
+        R"({"a" 1})",
+        "tru",
+        "[01]",
+        "[1.]",
+        "[-]",
+        "[1e]",
+        R"({"a":1,})",
+        "{,}",
+        "/ x",
+        "[1] x",
+        "\"a\tb\"",
+        "",
+        "   ",
+        "/* open",
+        "[1] /* open",
+        "[9e308]",
+        "[1e400]",
+        R"({"a": [1, 2})",
+        "[\"x]",
+        "{\"a\": nul}",
+    };
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(JsonDocument::parse(text, "x"), eng::SceneError);
+        EXPECT_THROW(JsonDocument::parse(text + fullWay, "x"), eng::SceneError);
+    }
+    // A fault found on the short way is named by the full parser, with its place.
+    EXPECT_NE(parseError("{\n  \"a\": 1,\n}").find("Bad.json: line 3, column 1"),
+              std::string::npos);
+}
+
 TEST(JsonDocument, KeysInOrderAndTheLaterOfTwoCounts) {
     const JsonDocument doc = JsonDocument::parse(
         "\xEF\xBB\xBF{\"b\": 1, \"a\": 2, \"c\": {}, \"b\": 3, /* c */ \"a\": [4]}", "x");

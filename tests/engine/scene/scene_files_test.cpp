@@ -167,6 +167,53 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithFileObjectAndField) {
     }
 }
 
+TEST_F(SceneFiles, ReferencesResolveOnceTheFileIsBuiltTheFirstObjectOfAPathWins) {
+    // Three roots named "A": the path "A/B" is first met under the second.
+    writeScene("A", R"({"objects": [
+        {"name": "R", "components": [{"type": "Probe", "target": "A/B", "items": ["A", "A/B/C"]}]},
+        {"name": "A", "tag": "first"},
+        {"name": "A", "children": [{"name": "B", "tag": "second",
+                                     "children": [{"name": "C"}]}]},
+        {"name": "A", "children": [{"name": "B", "tag": "third"}]}]})");
+    std::string error;
+    ASSERT_TRUE(scenes.loadSceneNow("A", &error)) << error;
+    Probe* p = probeAt("R");
+    ASSERT_TRUE(p && p->target && p->items.size() == 2 && p->items[0] && p->items[1]);
+    EXPECT_EQ(p->target->tag(), "second");
+    EXPECT_EQ(p->items[0]->tag(), "first");
+    EXPECT_EQ(p->items[1]->transform().parent(), &p->target->transform());
+}
+
+TEST_F(SceneFiles, OfTwoFaultsThatWaitForTheWholeFileTheEarlierIsReported) {
+    // A callback's target lacking its type and a reference to nothing: checked after the whole
+    // file is built, in the order the file gives them, each named with its own object and field.
+    const std::vector<BadFile> cases = {
+        {"callback first",
+         R"({"objects": [{"name": "Plain"}, {"name": "R", "components": [{"type": "Probe",
+             "onFire": [{"target": "Plain", "type": "Probe", "op": "Hit"}],
+             "target": "Nowhere"}]}]})",
+         {"'R'", "'Probe.onFire[0]'", "object 'Plain' has no Probe"}},
+        {"reference first",
+         R"({"objects": [{"name": "Plain"},
+             {"name": "R", "components": [{"type": "Probe", "target": "Nowhere"}]},
+             {"name": "S", "components": [{"type": "Probe",
+               "onFire": [{"target": "Plain", "type": "Probe", "op": "Hit"}]}]}]})",
+         {"'R'", "'Probe.target'", "no object 'Nowhere'"}},
+        {"in a record in a list",
+         R"({"objects": [{"name": "R", "children": [{"name": "K", "components": [
+             {"type": "Probe", "stats": [{"level": 1}, {"marker": "R/Gone"}]}]}]}]})",
+         {"'R/K'", "'Probe.stats[1].marker'", "no object 'R/Gone'"}},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScene("Bad", c.scene);
+        std::string error;
+        EXPECT_FALSE(scenes.loadSceneNow("Bad", &error));
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+    }
+}
+
 TEST_F(SceneFiles, MissingFileAndUnknownSceneAreReported) {
     std::string error;
     EXPECT_FALSE(scenes.loadSceneNow("B", &error));  // in the build list, no file
