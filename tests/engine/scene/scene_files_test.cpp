@@ -6,7 +6,24 @@
 namespace tbtest {
 namespace {
 
-class SceneFiles : public SceneTest {};
+struct BadFile {
+    const char* what;
+    const char* scene;
+    std::vector<std::string> mentions;  // each must appear in the message
+};
+
+class SceneFiles : public SceneTest {
+  protected:
+    // Loads the file as scene "Bad": it must be refused with a message naming every mention.
+    std::string expectRefused(const BadFile& c) {
+        writeScene("Bad", c.scene);
+        std::string error;
+        EXPECT_FALSE(scenes.loadSceneNow("Bad", &error));
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+        return error;
+    }
+};
 
 TEST_F(SceneFiles, LoadsFieldsReferencesAndCallbackLists) {
     writeScene("A", R"({
@@ -69,12 +86,6 @@ TEST_F(SceneFiles, LoadsFieldsReferencesAndCallbackLists) {
     p->onFire.invoke();
     EXPECT_EQ(other->calls, (std::vector<std::string>{"Fire go", "Hit"}));
 }
-
-struct BadFile {
-    const char* what;
-    const char* scene;
-    std::vector<std::string> mentions;  // each must appear in the message
-};
 
 TEST_F(SceneFiles, BadFilesAreRefusedWholeWithFileObjectAndField) {
     const std::vector<BadFile> cases = {
@@ -152,11 +163,7 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithFileObjectAndField) {
 
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
-        writeScene("Bad", c.scene);
-        std::string error;
-        EXPECT_FALSE(scenes.loadSceneNow("Bad", &error));
-        for (const std::string& m : c.mentions)
-            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+        const std::string error = expectRefused(c);
         EXPECT_TRUE(eng::Log::contains(error));
         // Refused whole: the running scene is untouched and nothing built is left behind.
         EXPECT_EQ(scenes.activeSceneName(), "A");
@@ -206,11 +213,7 @@ TEST_F(SceneFiles, OfTwoFaultsThatWaitForTheWholeFileTheEarlierIsReported) {
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
-        writeScene("Bad", c.scene);
-        std::string error;
-        EXPECT_FALSE(scenes.loadSceneNow("Bad", &error));
-        for (const std::string& m : c.mentions)
-            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+        expectRefused(c);
     }
 }
 
