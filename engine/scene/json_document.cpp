@@ -522,7 +522,8 @@ class PlainReader {
             if (*p_ == '+' || *p_ == '-') ++p_;
             if (!digit(*p_)) return false;
             int exponent = 0, digits = 0;
-            for (; digit(*p_); ++p_, ++digits) exponent = exponent * 10 + (*p_ - '0');
+            for (; digit(*p_); ++p_, ++digits)
+                if (digits < 4) exponent = exponent * 10 + (*p_ - '0');  // more is refused below
             // The parser refuses exponents past a double's range, whatever the digits.
             if (digits > 3 || (!minus && exponent > 300)) return false;
         }

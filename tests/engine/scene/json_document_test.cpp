@@ -117,6 +117,8 @@ TEST(JsonDocument, PlainFilesReadAsTheFullParserReadsThem) {
         "[1] /* open",
         "[9e308]",
         "[1e400]",
+        "9E988888444444449",  // exponent digits past an int's range
+        "[2E88888888888]",
         R"({"a": [1, 2})",
         "[\"x]",
         "{\"a\": nul}",
