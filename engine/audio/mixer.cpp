@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "engine/core/same_bits.h"
 
 namespace eng {
 
 namespace {
-
-// Bit-exact equality (a NaN held equals itself; 0 and -0 differ). The browser build's C++ library
-// has no std::bit_cast.
-bool sameBits(float a, float b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
 
 constexpr int kBlock = 256;
 

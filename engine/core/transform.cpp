@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "engine/core/object.h"
+#include "engine/core/same_bits.h"
 
 namespace eng {
 
@@ -15,20 +15,6 @@ uint64_t nextWorldStamp() {
     static std::atomic<uint64_t> threads{0};
     thread_local uint64_t last = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
     return ++last;
-}
-
-// Equal bit for bit (so a negative zero or a NaN counts as a change of value, as it can change
-// what the computation gives).
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-    constexpr size_t n = sizeof(T) / sizeof(uint32_t);
-    uint32_t x[n], y[n];
-    std::memcpy(x, &a, sizeof(T));
-    std::memcpy(y, &b, sizeof(T));
-    uint32_t diff = 0;
-    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
-    return diff == 0;
 }
 }  // namespace
 
